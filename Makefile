@@ -1,0 +1,55 @@
+# Developer front door. `make demo` and `make test` work on a fresh machine:
+# both install what is missing, build and install the package, then run.
+#
+# LIB=<dir> installs into (and runs from) a private R library instead of the
+# default one, so several checkouts can build side by side.
+
+R ?= R
+RSCRIPT ?= Rscript
+LIB ?=
+
+ifneq ($(strip $(LIB)),)
+INSTALL_LIB := -l $(LIB)
+export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
+endif
+
+.PHONY: deps install demo test native-tests bench verify check docs sanitize fuzz clean
+
+deps:
+	@tools/install-deps.sh test
+
+install: deps
+	@if [ -n "$(LIB)" ]; then mkdir -p "$(LIB)"; fi
+	$(R) CMD INSTALL $(INSTALL_LIB) .
+
+demo: install
+	$(RSCRIPT) demo/showcase.R
+
+# Native programs over the core (no R), then the testthat suite against the
+# installed package. The suite prints the closing `testthat: N passed, N failed`.
+test: install native-tests
+	$(RSCRIPT) tools/run-tests.R
+
+native-tests:
+	@tools/run-native-tests.sh
+
+bench: install
+	@tools/install-deps.sh bench
+	@for f in bench/*.R; do echo "== $$f"; $(RSCRIPT) "$$f" || exit 1; done
+
+# Long checks that CI does not run (exhaustive sweeps, large random counts).
+verify: install
+	@for f in tests/verify/*.R; do [ -e "$$f" ] || continue; echo "== $$f"; $(RSCRIPT) "$$f" || exit 1; done
+
+docs:
+	@tools/install-deps.sh dev
+	$(RSCRIPT) -e 'roxygen2::roxygenise()'
+	@rm -f src/*.o src/*.so src/*/*.o  # roxygen builds a debug copy; never install it
+
+check: deps
+	rm -rf quorix.Rcheck quorix_*.tar.gz
+	$(R) CMD build .
+	_R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual quorix_*.tar.gz
+
+clean:
+	rm -rf quorix.Rcheck quorix_*.tar.gz src/*.o src/*.so src/*/*.o tests/native/bin

@@ -1,0 +1,64 @@
+# Shared by the benchmark scripts: runs bench::mark on each dataset, one
+# process, and prints one table: dataset, function, median, ratio to the
+# fastest peer (>1 means quorix is faster), and per-item time.
+suppressPackageStartupMessages({
+  library(bench)
+  library(quorix)
+})
+
+# `cases` is a named list of expressions (quoted) evaluated in `env`; names
+# starting with "quorix" are ours, the others are peers. check = FALSE because
+# peers return different shapes (that agreement is the tests' job).
+bench_dataset <- function(dataset, cases, n_items, env = parent.frame(), min_iterations = 3) {
+  marks <- lapply(names(cases), function(name) {
+    expr <- cases[[name]]
+    res <- bench::mark(eval(expr, env), iterations = min_iterations, check = FALSE,
+                       filter_gc = FALSE, memory = FALSE)
+    data.frame(dataset = dataset, fun = name, median = as.numeric(res$median),
+               stringsAsFactors = FALSE)
+  })
+  out <- do.call(rbind, marks)
+  ours <- startsWith(out$fun, "quorix")
+  fastest_peer <- if (any(!ours)) min(out$median[!ours]) else NA_real_
+  out$ratio_to_fastest_peer <- fastest_peer / out$median
+  out$per_item <- out$median / n_items
+  out
+}
+
+print_bench <- function(tables, title) {
+  all <- do.call(rbind, tables)
+  cat(sprintf("\n%s (R %s, %s, %d cores)\n", title, getRversion(), R.version$platform,
+              parallel::detectCores()))
+  fmt_time <- function(s) ifelse(s >= 1, sprintf("%.2f s", s),
+                          ifelse(s >= 1e-3, sprintf("%.2f ms", s * 1e3),
+                          ifelse(s >= 1e-6, sprintf("%.2f us", s * 1e6), sprintf("%.1f ns", s * 1e9))))
+  print(data.frame(
+    dataset = all$dataset, fun = all$fun, median = fmt_time(all$median),
+    per_item = fmt_time(all$per_item),
+    vs_fastest_peer = ifelse(is.na(all$ratio_to_fastest_peer), "",
+                             sprintf("%.2fx", all$ratio_to_fastest_peer))
+  ), row.names = FALSE, right = FALSE)
+  invisible(all)
+}
+
+# Time to create `n` new strings of `len` bytes: the floor for any function
+# that returns that many fresh strings.
+string_floor <- function(n, len) {
+  as.numeric(bench::mark(
+    sprintf(paste0("%0", len, "d"), seq_len(n)), iterations = 3, check = FALSE, memory = FALSE
+  )$median)
+}
+
+# Strings of `min_len`..`max_len` ASCII bytes; with `multibyte`, about a fifth
+# of the characters are 2-4 byte UTF-8 characters.
+random_strings <- function(n, min_len = 8, max_len = 40, multibyte = FALSE) {
+  set.seed(42)
+  ascii <- c(letters, LETTERS, 0:9, " ")
+  wide <- c("\u00e9", "\u00fc", "\u03bb", "\u65e5", "\u20ac", "\U0001F600")
+  lens <- sample(min_len:max_len, n, replace = TRUE)
+  pool <- if (multibyte) c(rep(ascii, 1), rep(wide, 3)) else ascii
+  chars <- sample(pool, sum(lens), replace = TRUE)
+  ends <- cumsum(lens)
+  starts <- ends - lens + 1
+  vapply(seq_len(n), function(i) paste(chars[starts[i]:ends[i]], collapse = ""), "")
+}

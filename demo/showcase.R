@@ -1,0 +1,79 @@
+# quorix in miniature: a few thousand lines of mixed log text (timestamps,
+# numbers, payloads), and what each capability does with them, with one line
+# comparing its speed to what base R offers.
+suppressPackageStartupMessages(library(quorix))
+
+# ---- the sample ------------------------------------------------------------
+
+make_sample <- function(n = 4000) {
+  set.seed(20261216)
+  start <- as.POSIXct("2026-01-01", tz = "UTC")
+  stamps <- format(start + sort(runif(n, 0, 365 * 86400)), "%Y-%m-%dT%H:%M:%OS3Z", tz = "UTC")
+  amounts <- format(round(rlnorm(n, 3, 2), sample(0:6, n, TRUE)), scientific = FALSE, trim = TRUE)
+  counts <- as.character(sample(-1e6:1e6, n, TRUE))
+  words <- c("alpha", "caf\u00e9", "na\u00efve", "\u00fcber", "\u65e5\u672c", "plain", "\U0001F600")
+  payloads <- vapply(seq_len(n), function(i) paste(sample(words, 3, TRUE), collapse = " "), "")
+  data.frame(stamp = stamps, amount = amounts, count = counts, payload = payloads,
+             stringsAsFactors = FALSE)
+}
+
+# Median seconds of `expr` over a few runs.
+timed <- function(expr, times = 5) {
+  expr <- substitute(expr)
+  env <- parent.frame()
+  median(vapply(seq_len(times), function(i) system.time(eval(expr, env))[["elapsed"]], 0))
+}
+
+speed_line <- function(what, ours, base, peer = "base R") {
+  cat(sprintf("  speed: %-34s quorix %.1f ms, %s %.1f ms (%.1fx)\n",
+              what, ours * 1e3, peer, base * 1e3, base / max(ours, 1e-6)))
+}
+
+section <- function(title) cat(sprintf("\n== %s\n", title))
+
+sample <- make_sample()
+lines <- with(sample, paste(stamp, amount, count, payload, sep = "\t"))
+cat(sprintf("sample: %d lines, %.0f KiB, e.g.\n  %s\n", length(lines),
+            sum(nchar(lines, "bytes")) / 1024, lines[1]))
+big <- rep(lines, 50)
+
+# ---- build -----------------------------------------------------------------
+
+section("build")
+info <- qx_info()
+cat(sprintf("  quorix %s built by %s, xxHash %s\n", info$version, info$compiler,
+            info$vendored[["xxhash"]]))
+
+# ---- UTF-8 validation --------------------------------------------------------
+
+section("UTF-8 validation")
+# Two lines re-encoded to Latin-1, as a file read with the wrong encoding gives.
+broken <- lines
+relabelled <- head(grep("caf\u00e9", lines), 2)
+broken[relabelled] <- iconv(broken[relabelled], "UTF-8", "latin1", sub = "?")
+valid <- qx_utf8_valid(broken)
+cat(sprintf("  %d of %d lines are well-formed UTF-8; re-encoded lines %s are not\n",
+            sum(valid), length(valid), paste(which(!valid), collapse = ", ")))
+speed_line(sprintf("validate %d lines", length(big)), timed(qx_utf8_valid(big)), timed(validUTF8(big)))
+
+# ---- encodings ---------------------------------------------------------------
+
+# ---- dates and times ---------------------------------------------------------
+
+# ---- number parsing ----------------------------------------------------------
+
+# ---- number formatting -------------------------------------------------------
+
+# ---- hashing -----------------------------------------------------------------
+
+section("XXH3 hashing")
+hashes <- qx_hash(lines)
+cat(sprintf("  %s  <- %s\n", hashes[1:2], substr(lines[1:2], 1, 40)), sep = "")
+cat(sprintf("  %d distinct hashes for %d distinct lines\n", length(unique(hashes)),
+            length(unique(lines))))
+if (requireNamespace("digest", quietly = TRUE)) {
+  # Base R has no string hash; an R user would call digest() per element.
+  per_element <- function(x) vapply(x, digest::digest, "", algo = "xxhash64", serialize = FALSE)
+  speed_line(sprintf("hash %d lines", length(big)), timed(qx_hash(big)),
+             timed(per_element(big[1:20000])) * length(big) / 20000, "digest per element")
+}

@@ -1,0 +1,68 @@
+// Status codes shared by every fallible primitive, the parse result record,
+// and small text helpers used across subsystems. Depends on nothing.
+#ifndef QX_CORE_STATUS_H
+#define QX_CORE_STATUS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// The outcome of a primitive that can fail. Primitives never raise errors and
+// never print: they return one of these and leave it to the caller to turn a
+// failure into a missing value or a status field.
+enum qx_status : int32_t {
+    QX_OK = 0,             // succeeded; every output was written
+    QX_ERR_INVALID = 1,    // malformed input
+    QX_ERR_RANGE = 2,      // well formed, but the value does not fit the result type
+    QX_ERR_INCOMPLETE = 3, // a proper prefix of something well formed
+    QX_ERR_BUFFER = 4,     // valid input, but the caller's capacity is too small; nothing written
+};
+
+// What every parsing primitive returns: `ptr` points just past the consumed
+// text (each parser documents where it points on failure), `status` says
+// whether the parse succeeded. Parsers never fail on trailing text; a caller
+// that wants a whole-element match compares `ptr` with the end of its range.
+struct qx_parse_result {
+    const char *ptr;
+    qx_status status;
+};
+
+// The fixed message of a status code. Accepts any integer: values other than
+// the five codes (negative ones, and R's NA integer) give "unknown status".
+// The returned string is static.
+static inline const char *qx_status_message(int32_t s) {
+    switch (s) {
+    case QX_OK: return "ok";
+    case QX_ERR_INVALID: return "invalid input";
+    case QX_ERR_RANGE: return "value out of range";
+    case QX_ERR_INCOMPLETE: return "incomplete input";
+    case QX_ERR_BUFFER: return "output buffer too small";
+    default: return "unknown status";
+    }
+}
+
+// The two-digit texts "00".."99" back to back: the digits of v (0..99) stand
+// at offsets 2v and 2v + 1. Every integer-to-text writer emits two digits per
+// lookup from this table.
+static constexpr char qx_digit_pairs[201] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
+// Writes v as 16 lowercase hexadecimal digits, most significant first, to
+// dst[0..15]. Writes nothing else.
+static inline void qx_write_hex64(uint64_t v, char *dst) {
+    static constexpr char digits[] = "0123456789abcdef";
+    for (int i = 15; i >= 0; i--) {
+        dst[i] = digits[v & 15];
+        v >>= 4;
+    }
+}
+
+#endif

@@ -1,0 +1,4 @@
+library(testthat)
+library(quorix)
+
+test_check("quorix")

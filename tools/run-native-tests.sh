@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs each tests/native/*.cpp: stand-alone programs over the core
+# library (no R). Each exits non-zero on failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+CXX=${CXX:-g++}
+mkdir -p tests/native/bin
+shopt -s nullglob
+for src in tests/native/*.cpp; do
+  bin="tests/native/bin/$(basename "${src%.cpp}")"
+  $CXX -std=c++20 -O2 -Wall -Wextra -Werror -Isrc -Isrc/core -o "$bin" "$src" -lm
+  echo "native: $(basename "$bin")"
+  "$bin"
+done
+
+# The module's translation units must compile warning-free under -Wall -Wextra.
+R_INCLUDES=$(R CMD config --cppflags)
+for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/init.cpp; do
+  $CXX -std=c++20 -O2 -Wall -Wextra -Werror $R_INCLUDES -Isrc -Isrc/core -fsyntax-only "$unit"
+done
+echo "native: module units compile warning-free"
