@@ -294,6 +294,9 @@ static inline qx_i128 qx_i128_mul_i64_i64(int64_t x, int64_t y) {
         for (int i = qx_u128_top_bit(a); i >= 0; i--) {
             // rem < b before the shift, so 2 rem + 1 < 2^129: the one bit
             // shifted out of hi is all that can be lost, and it means rem >= b.
+            // (rem also stays below 2^(128 - i), so with a 128-bit dividend
+            // the bit is never set; testing it keeps the step self-evidently
+            // right.)
             bool carry = (rem.hi >> 63) != 0;
             rem = {(rem.lo << 1) | (uint64_t)qx_u128_bit(a, i), (rem.hi << 1) | (rem.lo >> 63)};
             if (carry || qx_u128_cmp(rem, b) >= 0) {
@@ -452,7 +455,9 @@ static inline qx_u128 qx_u128_max(void) { return qx_u128_make(~0ull, ~0ull); }
 static inline qx_i128 qx_i128_min(void) { return qx_i128_from_bits(qx_u128_make(1ull << 63, 0)); }
 static inline qx_i128 qx_i128_max(void) { return qx_i128_from_bits(qx_u128_make(~0ull >> 1, ~0ull)); }
 
-static inline bool qx_i128_eq(qx_i128 a, qx_i128 b) { return qx_u128_eq(qx_i128_bits(a), qx_i128_bits(b)); }
+static inline bool qx_i128_eq(qx_i128 a, qx_i128 b) {
+    return qx_u128_eq(qx_i128_bits(a), qx_i128_bits(b));
+}
 
 // True when a < 0.
 static inline bool qx_i128_is_neg(qx_i128 a) { return (qx_u128_hi(qx_i128_bits(a)) >> 63) != 0; }

@@ -123,7 +123,7 @@ test_that("malformed operands and unknown names raise the fixed errors", {
   }
 })
 
-test_that("an empty operand beside a non-empty one is an argument error", {
+test_that("an empty operand beside a non-empty one, and wrong types, are argument errors", {
   for (form in names(wide_forms)) {
     expect_error(wide_call(form, "op", "u_add", character(0), ONE), "`a` must be non-empty")
     expect_error(wide_call(form, "op", "u_add", ONE, character(0)), "`b` must be non-empty")
