@@ -166,7 +166,7 @@ static inline size_t qx_hex_encoded_size(size_t n) {
         memcpy(text + 6, pairs + 2 * src[i + 3], 2);
         memcpy(dst + 2 * i, text, 8);
     }
-    for (; i < n; i++) memcpy(dst + 2 * i, pairs + 2 * src[i], 2);
+    for (size_t k = 0; k < (n & 3); k++) memcpy(dst + 2 * (i + k), pairs + 2 * src[i + k], 2);
     return need;
 }
 
