@@ -350,6 +350,13 @@ test_that("hex agrees with base R's formatting and parsing", {
   expect_identical(qx_encode_hex(strings), oracle)
   decoded <- qx_decode_hex(oracle)
   expect_identical(decoded, lapply(strings, charToRaw))
+  # Texts either side of 1024 bytes, where encoding moves off the stack.
+  long <- vapply(c(510, 511, 512, 513, 767, 768, 769), function(n) strrep("\x7f", n), "")
+  expect_identical(qx_encode_hex(long),
+                   vapply(long, function(s) raw_hex(charToRaw(s)), "", USE.NAMES = FALSE))
+  b64 <- qx_encode_base64(long)
+  expect_identical(nchar(b64), as.integer(4 * ceiling(nchar(long, "bytes") / 3)))
+  expect_identical(qx_decode_base64(b64), lapply(long, charToRaw))
 
   # Every text of up to 4 characters over digits and near-digits decodes
   # exactly when it is an even run of hex digits; values as strtoi reads them.
