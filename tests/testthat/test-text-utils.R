@@ -14,14 +14,15 @@ test_that("trimming skips exactly the ASCII white space at both ends", {
   # Against R's regular expressions on random strings of spaces and non-spaces.
   set.seed(4)
   pool <- c(" ", "\t", "\n", "\v", "\f", "\r", "a", "\x1f", "\x0e", "\x85", "\xa0")
-  for (i in 1:400) {
-    s <- paste(sample(pool, sample(0:8, 1), replace = TRUE), collapse = "")
-    n <- nchar(s, "bytes")
-    lead <- attr(regexpr(paste0("^", space_class, "*"), s, useBytes = TRUE), "match.length")
-    trail <- attr(regexpr(paste0(space_class, "*$"), s, useBytes = TRUE), "match.length")
-    end <- if (lead == n) n else n - trail
-    expect_identical(qcall("quorix_test_trim", s), as.integer(c(lead, lead, end)), label = deparse(s))
-  }
+  x <- vapply(1:400, function(i) paste(sample(pool, sample(0:8, 1), replace = TRUE), collapse = ""), "")
+  n <- nchar(x, "bytes")
+  lead <- attr(regexpr(paste0("^", space_class, "*"), x, useBytes = TRUE), "match.length")
+  trail <- attr(regexpr(paste0(space_class, "*$"), x, useBytes = TRUE), "match.length")
+  end <- ifelse(lead == n, n, n - trail)
+  got <- lapply(x, function(s) qcall("quorix_test_trim", s))
+  want <- lapply(seq_along(x), function(i) as.integer(c(lead[i], lead[i], end[i])))
+  names(got) <- names(want) <- vapply(x, deparse, "", USE.NAMES = FALSE)
+  expect_identical(got, want)
   expect_error(qcall("quorix_test_trim", character(0)), "`x`")
 })
 
@@ -55,14 +56,19 @@ test_that("comparison is bytewise, folding only ASCII letters when asked", {
     r[low] <- as.raw(as.integer(r[low]) - 32L)
     r
   }
-  for (i in 1:300) {
+  pairs <- lapply(1:300, function(i) {
     a <- paste(sample(pool, sample(0:3, 1), replace = TRUE), collapse = "")
     b <- paste(sample(pool, sample(0:3, 1), replace = TRUE), collapse = "")
     if (i %% 3 == 0) b <- if (i %% 2) rawToChar(upper(a)) else a
-    exact <- identical(charToRaw(a), charToRaw(b))
-    folded <- identical(lower(a), lower(b))
-    expect_identical(qcall("quorix_test_equals", a, b, FALSE), exact)
-    expect_identical(qcall("quorix_test_equals", a, b, TRUE), folded)
+    c(a, b)
+  })
+  for (icase in c(FALSE, TRUE)) {
+    got <- vapply(pairs, function(p) qcall("quorix_test_equals", p[1], p[2], icase), NA)
+    want <- vapply(pairs, function(p) {
+      if (icase) identical(lower(p[1]), lower(p[2])) else identical(charToRaw(p[1]), charToRaw(p[2]))
+    }, NA)
+    names(got) <- names(want) <- vapply(pairs, function(p) deparse(p), "")
+    expect_identical(got, want, label = if (icase) "ignoring case" else "exact")
   }
 })
 
@@ -93,10 +99,10 @@ test_that("boolean words parse as the word table says, under every flag combinat
     "Ox", "o", "ox", "2", " true", "10", "01", "Tru", "N0", "yess", "\u00fdes"
   ))
   for (flags in 0:63) {
-    for (text in texts) {
-      expect_identical(qcall("quorix_test_parse_bool", text, flags), bool_oracle(text, flags),
-                       label = sprintf("'%s' with flags %d", text, flags))
-    }
+    got <- lapply(texts, function(text) qcall("quorix_test_parse_bool", text, flags))
+    want <- lapply(texts, bool_oracle, flags = flags)
+    names(got) <- names(want) <- texts
+    expect_identical(got, want, label = sprintf("words with flags %d", flags))
   }
   # NA flags set no form bit.
   expect_identical(qcall("quorix_test_parse_bool", "true", NA_integer_), c(1L, 0L, NA))
