@@ -80,14 +80,23 @@ tables <- list(
 )
 res <- print_bench(tables, "ISO-8601 dates and date-times")
 
-# Formatting returns a fresh string per element: R's own string creation
-# bounds it from below.
-floors <- c(datetime = string_floor(n, 24), date = string_floor(n, 10))
+# Formatting returns a string per element, so R's own string creation bounds
+# it from below. Two floors: common.R's (new strings in sequential order, the
+# cheapest case for R's string cache) and R re-making these very strings with
+# paste0() (the same cache lookups in the same random order).
+dt_text <- qx_format_datetime(stamps)
+d_text <- qx_format_date(days)
+same_floor <- function(x) as.numeric(bench::mark(paste0(x), iterations = 3, check = FALSE,
+                                                 memory = FALSE)$median)
+floors <- rbind(datetime = c(string_floor(n, 24), same_floor(dt_text)),
+                date = c(string_floor(n, 10), same_floor(d_text)))
 ours <- c(datetime = res$median[res$fun == "quorix_format_datetime"],
           date = res$median[res$fun == "quorix_format_date"])
-for (k in names(floors)) {
-  cat(sprintf("floor: %d new %s strings take %.0f ms (%.0f ns each); quorix takes %.2fx the floor\n",
-              n, k, floors[[k]] * 1e3, floors[[k]] / n * 1e9, ours[[k]] / floors[[k]]))
+for (k in rownames(floors)) {
+  cat(sprintf(paste("floor (%s): %.0f ns per new string in sequence, %.0f ns re-making the same",
+                    "strings; quorix takes %.2fx and %.2fx of them\n"),
+              k, floors[k, 1] / n * 1e9, floors[k, 2] / n * 1e9, ours[[k]] / floors[k, 1],
+              ours[[k]] / floors[k, 2]))
 }
 base <- res[res$fun %in% c("as.Date", "as.POSIXct_format"), ]
 quick <- res[res$fun %in% c("quorix_parse_date", "quorix_parse_datetime") &
