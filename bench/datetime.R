@@ -50,7 +50,7 @@ tables <- list(
     readr_parse_date = quote(parse_date(date_text)),
     clock_date_parse = quote(date_parse(date_text)),
     data.table_fread_file = quote(fread_col(date_file))
-  ), n),
+  ), n, min_iterations = 5),
   bench_dataset("parse 1e6 date-times ...T..:..:..sssZ", list(
     quorix_parse_datetime = quote(qx_parse_datetime(z_text)),
     as.POSIXct_format = quote(as.POSIXct(z_text, tz = "UTC", format = "%Y-%m-%dT%H:%M:%OSZ")),
@@ -58,25 +58,25 @@ tables <- list(
     readr_parse_datetime = quote(parse_datetime(z_text)),
     clock_RFC_3339 = quote(sys_time_parse_RFC_3339(z_text, precision = "millisecond")),
     data.table_fread_file = quote(fread_col(z_file))
-  ), n),
+  ), n, min_iterations = 5),
   bench_dataset("parse 1e6 date-times ...T..:..:..+05:30", list(
     quorix_parse_datetime = quote(qx_parse_datetime(offset_text)),
     lubridate_ymd_hms = quote(ymd_hms(offset_text)),
     readr_parse_datetime = quote(parse_datetime(offset_text)),
     clock_RFC_3339 = quote(sys_time_parse_RFC_3339(offset_text, offset = "%Ez")),
     data.table_fread_file = quote(fread_col(offset_file))
-  ), n),
+  ), n, min_iterations = 5),
   bench_dataset("format 1e6 POSIXct (ms)", list(
     quorix_format_datetime = quote(qx_format_datetime(stamps)),
     quorix_format_datetime_3 = quote(qx_format_datetime(stamps, 3)),
     format_POSIXct = quote(format(stamps, "%Y-%m-%dT%H:%M:%OS3Z")),
     clock_date_format = quote(date_format(stamps, format = "%Y-%m-%dT%H:%M:%SZ"))
-  ), n),
+  ), n, min_iterations = 5),
   bench_dataset("format 1e6 Date", list(
     quorix_format_date = quote(qx_format_date(days)),
     format_Date = quote(format(days)),
     clock_date_format = quote(date_format(days))
-  ), n)
+  ), n, min_iterations = 5)
 )
 res <- print_bench(tables, "ISO-8601 dates and date-times")
 
