@@ -270,6 +270,20 @@ test_that("date-times parse as the documented examples", {
   expect_s3_class(qx_parse_datetime("2024-01-01"), "POSIXct")
 })
 
+test_that("ALTREP and ordinary character vectors parse alike", {
+  # as.character() of an integer vector is an ALTREP vector whose strings are
+  # made on demand; such vectors are read element by element.
+  deferred <- as.character(c(20240101L, 1L, NA))
+  expect_identical(as.numeric(qx_parse_datetime(deferred)), rep(NA_real_, 3))
+  expect_identical(qx_datetime_fields(deferred)$year, rep(NA_integer_, 3))
+  wrapped <- .Internal(wrap_meta(c("2024-01-02", "x", "2024-01-02T03:04Z"), 0L, 0L))
+  expect_identical(as.numeric(qx_parse_datetime(wrapped)), c(19724 * 86400, NA, 19724 * 86400 + 3 * 3600 + 4 * 60))
+  expect_identical(as.numeric(qx_parse_date(wrapped)), c(19724, NA, NA))
+  # Longer than the prefetch distance, with NA among them.
+  x <- rep(c("2024-01-02", NA, "2024-01-03"), 40)
+  expect_identical(as.numeric(qx_parse_date(x)), rep(c(19724, NA, 19725), 40))
+})
+
 test_that("date-times agree with Python's timezone arithmetic", {
   fx <- read_datetime_fixture("datetime_parse.csv")
   expect_identical(as.numeric(qx_parse_datetime(fx$text)), fx$seconds + fx$nanos / 1e9)
