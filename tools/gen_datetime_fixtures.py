@@ -120,19 +120,19 @@ def format_rows(rng):
             # Within 2^30 seconds of the epoch a double holds microseconds.
             seconds = rng.randint(-2**30, 2**30)
             micros = rng.choice([0, rng.randint(0, 999) * 1000, rng.randint(0, 999999)])
-            digits, spec = -1, None
+            digits, timespec = -1, None
         elif kind < 0.7:
             seconds = rng.randint(FIRST * 86400, LAST * 86400 + 86399)
             micros = rng.randint(0, 999) * 1000
-            digits, spec = 3, "milliseconds"
+            digits, timespec = 3, "milliseconds"
         else:
             seconds = rng.randint(FIRST * 86400, LAST * 86400 + 86399)
             micros = 0
-            digits, spec = rng.choice([-1, 0]), "seconds"
+            digits, timespec = rng.choice([-1, 0]), "seconds"
         t = EPOCH_UTC + dt.timedelta(seconds=seconds, microseconds=micros)
-        if spec is None:
-            spec = "seconds" if micros == 0 else "milliseconds" if micros % 1000 == 0 else "microseconds"
-        text = t.isoformat(timespec=spec).replace("+00:00", "Z")
+        if timespec is None:
+            timespec = "seconds" if micros == 0 else "milliseconds" if micros % 1000 == 0 else "microseconds"
+        text = t.isoformat(timespec=timespec).replace("+00:00", "Z")
         rows.append([seconds, micros, digits, text])
     return rows
 

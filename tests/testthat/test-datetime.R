@@ -243,7 +243,7 @@ test_that("formatted texts parse back to the same record", {
 
 # ---- qx_parse_date() and qx_parse_datetime()
 
-test_that("dates parse as the documented examples and as R reads them", {
+test_that("known dates parse, and dates parse as R reads them", {
   x <- c("1970-01-01", "2000-02-29", "0000-03-01", "2000-02-30", "2000-02-29T00:00", " 2000-02-29",
          "2000-02-29 ", "+002000-02-29", NA, "")
   expect_identical(unclass(qx_parse_date(x)), c(0, 11016, -719468, rep(NA, 7)))
@@ -256,7 +256,7 @@ test_that("dates parse as the documented examples and as R reads them", {
   expect_identical(unclass(qx_parse_date(text)), days)
 })
 
-test_that("date-times parse as the documented examples", {
+test_that("known date-times parse to their instants", {
   x <- c("1970-01-01", "1970-01-01T00:00:01.5Z", "1970-01-01T05:30+05:30",
          "2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z", "2024-13-01T00:00", "x", NA,
          "1970-01-01T00:00:00Z ", "1970-01-01T00:00+05x")
@@ -327,7 +327,7 @@ test_that("fields keep what was written and NA what was not", {
 
 # ---- qx_format_date() and qx_format_datetime()
 
-test_that("dates format as the documented examples and as R writes them", {
+test_that("known dates format, and dates format as R writes them", {
   expect_identical(qx_format_date(c(0, -1, 2.9, 2932897, DAY_MAX, DAY_MAX + 0.5, DAY_MIN - 0.5,
                                     DAY_MIN, NA, NaN, Inf, -Inf, -0.5)),
                    c("1970-01-01", "1969-12-31", "1970-01-03", "+010000-01-01", "+5881580-07-11",
@@ -341,7 +341,7 @@ test_that("dates format as the documented examples and as R writes them", {
   expect_identical(qx_format_date(numeric(0)), character(0))
 })
 
-test_that("date-times format as the documented examples", {
+test_that("known instants format, with rounding and carry", {
   cases <- list(
     list(0, NULL, "1970-01-01T00:00:00Z"),
     list(1.5, NULL, "1970-01-01T00:00:01.500Z"),
