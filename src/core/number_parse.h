@@ -762,7 +762,7 @@ static inline qx_adjusted_mantissa qx_digit_comp(const qx_scanned_number *number
 // it. Returns QX_ERR_RANGE when a nonzero value rounds to zero or infinity
 // (the signed zero or infinity is still written), else QX_OK.
 template <typename T>
-static inline qx_status qx_convert_decimal(const qx_scanned_number *number, T *out) {
+[[nodiscard]] static inline qx_status qx_convert_decimal(const qx_scanned_number *number, T *out) {
     constexpr const qx_binary_format &F = qx_format_of<T>::f;
     typedef typename qx_format_of<T>::bits bits_t;
     const uint64_t w = number->mantissa;
@@ -828,14 +828,14 @@ static inline qx_parse_result qx_parse_decimal(const char *first, const char *la
 
 // One double from [first, last); see qx_parse_decimal. `out` always receives
 // a value (0.0 on failure). decimal_point 0 means '.'.
-static inline qx_parse_result qx_parse_f64(const char *first, const char *last, double *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_f64(const char *first, const char *last, double *out, uint32_t flags,
                                            char decimal_point) {
     return qx_parse_decimal<double>(first, last, out, flags, decimal_point);
 }
 
 // One float from [first, last), rounded once from the decimal text (never
 // through a double); see qx_parse_decimal.
-static inline qx_parse_result qx_parse_f32(const char *first, const char *last, float *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_f32(const char *first, const char *last, float *out, uint32_t flags,
                                            char decimal_point) {
     return qx_parse_decimal<float>(first, last, out, flags, decimal_point);
 }
@@ -940,22 +940,22 @@ static inline qx_parse_result qx_parse_integer(const char *first, const char *la
     return {p, QX_OK};
 }
 
-static inline qx_parse_result qx_parse_i32(const char *first, const char *last, int32_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_i32(const char *first, const char *last, int32_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<int32_t>(first, last, out, flags, base);
 }
 
-static inline qx_parse_result qx_parse_i64(const char *first, const char *last, int64_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_i64(const char *first, const char *last, int64_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<int64_t>(first, last, out, flags, base);
 }
 
-static inline qx_parse_result qx_parse_u32(const char *first, const char *last, uint32_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_u32(const char *first, const char *last, uint32_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<uint32_t>(first, last, out, flags, base);
 }
 
-static inline qx_parse_result qx_parse_u64(const char *first, const char *last, uint64_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_u64(const char *first, const char *last, uint64_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<uint64_t>(first, last, out, flags, base);
 }
