@@ -1,0 +1,577 @@
+// Number formatting: shortest round-trip decimal digits of doubles and floats,
+// the decimal text writer, and the integer writers. Depends on core/status.h
+// (qx_digit_pairs) and core/tables/pow5_shortest.h.
+#ifndef QX_CORE_NUMBER_FORMAT_H
+#define QX_CORE_NUMBER_FORMAT_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "status.h"
+#include "tables/pow5_shortest.h"
+
+// ---- decimal records --------------------------------------------------------
+
+// What a decimal record stands for. The writer takes it as a plain int32_t.
+enum qx_num_kind : int32_t {
+    QX_NUM_FINITE = 0, // any finite value, zero included
+    QX_NUM_NAN = 1,
+    QX_NUM_INF = 2,
+};
+
+// mantissa x 10^exponent. For a finite non-zero double the mantissa has at most
+// 17 digits and the exponent lies in -324..308; both are 0 for zero, NaN and
+// infinity.
+struct qx_decimal64 {
+    uint64_t mantissa;
+    int32_t exponent;
+};
+
+// The same for a float: at most 9 digits, exponent in -45..38.
+struct qx_decimal32 {
+    uint32_t mantissa;
+    int32_t exponent;
+};
+
+// A classified value: sign bit, kind, and the shortest decimal of |value|.
+struct qx_num64 {
+    bool negative;
+    qx_num_kind kind;
+    qx_decimal64 dec;
+};
+
+struct qx_num32 {
+    bool negative;
+    qx_num_kind kind;
+    qx_decimal32 dec;
+};
+
+// ---- integer helpers of the digit generator ---------------------------------
+
+// bits(5^e) for 0 <= e <= 3528.
+static inline int32_t qx_bits5(int32_t e) {
+    return (int32_t)(((uint32_t)e * 1217359u) >> 19) + 1;
+}
+
+// floor(e * log10(2)) for 0 <= e <= 1650.
+static inline int32_t qx_log10of2(int32_t e) {
+    return (int32_t)(((uint32_t)e * 78913u) >> 18);
+}
+
+// floor(e * log10(5)) for 0 <= e <= 2620.
+static inline int32_t qx_log10of5(int32_t e) {
+    return (int32_t)(((uint32_t)e * 732923u) >> 20);
+}
+
+// How many times v (> 0) divides by 5.
+static inline int32_t qx_fives64(uint64_t v) {
+    int32_t n = 0;
+    while (v % 5 == 0) {
+        v /= 5;
+        n++;
+    }
+    return n;
+}
+
+static inline int32_t qx_fives32(uint32_t v) {
+    int32_t n = 0;
+    while (v % 5 == 0) {
+        v /= 5;
+        n++;
+    }
+    return n;
+}
+
+// True when the low p bits of v are zero (0 <= p < 64).
+static inline bool qx_multiple_of_pow2(uint64_t v, int32_t p) {
+    return (v & ((1ull << p) - 1)) == 0;
+}
+
+// floor(m * T / 2^s) for m < 2^55 and a 128-bit entry T = {low, high}, with
+// 64 < s < 128. m * T = m*high * 2^64 + m*low, so adding the top half of
+// m*low to m*high and shifting by s - 64 drops exactly the right bits.
+static inline uint64_t qx_mulfloor64(uint64_t m, const uint64_t *t, int32_t s) {
+    unsigned __int128 lo = (unsigned __int128)m * t[0];
+    unsigned __int128 hi = (unsigned __int128)m * t[1];
+    return (uint64_t)((hi + (lo >> 64)) >> (s - 64));
+}
+
+// floor(m * T / 2^s) for a 32-bit m, a 64-bit entry T and 32 < s < 96.
+static inline uint32_t qx_mulfloor32(uint32_t m, uint64_t t, int32_t s) {
+    uint64_t lo = (uint64_t)m * (uint32_t)t;
+    uint64_t hi = (uint64_t)m * (t >> 32);
+    return (uint32_t)((hi + (lo >> 32)) >> (s - 32));
+}
+
+// ---- shortest digits, binary64 ----------------------------------------------
+
+// The shortest decimal inside the rounding interval of the finite, non-zero
+// double with mantissa field `ieee_m` (52 bits) and biased exponent `ieee_e`
+// (0..2046); of several such decimals the closest to the value, an exact tie
+// going to the even one. Pure; never fails.
+static inline qx_decimal64 qx_shortest_f64(uint64_t ieee_m, uint32_t ieee_e) {
+    // The value is m2 * 2^(e2 + 2): the factor 4 keeps the interval bounds
+    // (half an ulp each side) integral.
+    uint64_t m2;
+    int32_t e2;
+    if (ieee_e == 0) {
+        m2 = ieee_m;
+        e2 = -1076;
+    } else {
+        m2 = ieee_m | (1ull << 52);
+        e2 = (int32_t)ieee_e - 1077;
+    }
+    // Reading rounds half to even, so an even significand owns both bounds.
+    const bool bounds_in = (m2 & 1) == 0;
+    const uint64_t mv = 4 * m2;
+    const uint64_t mp = 4 * m2 + 2;
+    // At a power of two (above the smallest normal) the lower neighbour is
+    // twice as close, so the lower half-interval is half as wide.
+    const uint32_t lower_gap = (ieee_m != 0 || ieee_e <= 1) ? 1 : 0;
+    const uint64_t mm = 4 * m2 - 1 - lower_gap;
+
+    uint64_t vr, vp, vm;
+    int32_t e10;
+    // vr_zeros: vr is exact (nothing non-zero truncated or removed from it);
+    // vm_zeros: the same for vm.
+    bool vr_zeros = false, vm_zeros = false;
+    if (e2 >= 0) {
+        const int32_t q = qx_log10of2(e2) - (e2 > 3 ? 1 : 0);
+        e10 = q;
+        const int32_t i = -e2 + q + 122 + qx_bits5(q) - 1;
+        const uint64_t *t = QX_POW5_INV_F64[q];
+        vr = qx_mulfloor64(mv, t, i);
+        vp = qx_mulfloor64(mp, t, i);
+        vm = qx_mulfloor64(mm, t, i);
+        if (q <= 21) {
+            // At most one of mv, mp, mm is a multiple of 5.
+            if (mv % 5 == 0) {
+                vr_zeros = qx_fives64(mv) >= q;
+            } else if (bounds_in) {
+                vm_zeros = qx_fives64(mm) >= q;
+            } else if (qx_fives64(mp) >= q) {
+                vp--;
+            }
+        }
+    } else {
+        const int32_t q = qx_log10of5(-e2) - (-e2 > 1 ? 1 : 0);
+        e10 = q + e2;
+        const int32_t i = -e2 - q;
+        const int32_t j = q - (qx_bits5(i) - 121);
+        const uint64_t *t = QX_POW5_F64[i];
+        vr = qx_mulfloor64(mv, t, j);
+        vp = qx_mulfloor64(mp, t, j);
+        vm = qx_mulfloor64(mm, t, j);
+        if (q <= 1) {
+            vr_zeros = true;
+            if (bounds_in) {
+                vm_zeros = lower_gap == 1;
+            } else {
+                vp--;
+            }
+        } else if (q < 63) {
+            vr_zeros = qx_multiple_of_pow2(mv, q);
+        }
+    }
+
+    int32_t removed = 0;
+    uint64_t output;
+    if (vm_zeros || vr_zeros) {
+        // Rare exact cases: track every removed digit to round exactly.
+        uint32_t last = 0;
+        while (vp / 10 > vm / 10) {
+            vm_zeros &= vm % 10 == 0;
+            vr_zeros &= last == 0;
+            last = (uint32_t)(vr % 10);
+            vr /= 10;
+            vp /= 10;
+            vm /= 10;
+            removed++;
+        }
+        if (vm_zeros) {
+            while (vm % 10 == 0) {
+                vr_zeros &= last == 0;
+                last = (uint32_t)(vr % 10);
+                vr /= 10;
+                vp /= 10;
+                vm /= 10;
+                removed++;
+            }
+        }
+        if (vr_zeros && last == 5 && vr % 2 == 0) last = 4; // exact tie: to even
+        const bool up = (vr == vm && (!bounds_in || !vm_zeros)) || last >= 5;
+        output = vr + (up ? 1 : 0);
+    } else {
+        bool round_up = false;
+        if (vp / 100 > vm / 100) {
+            round_up = vr % 100 >= 50;
+            vr /= 100;
+            vp /= 100;
+            vm /= 100;
+            removed += 2;
+        }
+        while (vp / 10 > vm / 10) {
+            round_up = vr % 10 >= 5;
+            vr /= 10;
+            vp /= 10;
+            vm /= 10;
+            removed++;
+        }
+        output = vr + ((vr == vm || round_up) ? 1 : 0);
+    }
+    return {output, e10 + removed};
+}
+
+// ---- shortest digits, binary32 ----------------------------------------------
+
+// As qx_shortest_f64 for the finite, non-zero float with mantissa field
+// `ieee_m` (23 bits) and biased exponent `ieee_e` (0..254).
+static inline qx_decimal32 qx_shortest_f32(uint32_t ieee_m, uint32_t ieee_e) {
+    uint32_t m2;
+    int32_t e2;
+    if (ieee_e == 0) {
+        m2 = ieee_m;
+        e2 = -151;
+    } else {
+        m2 = ieee_m | (1u << 23);
+        e2 = (int32_t)ieee_e - 152;
+    }
+    const bool bounds_in = (m2 & 1) == 0;
+    const uint32_t mv = 4 * m2;
+    const uint32_t mp = 4 * m2 + 2;
+    const uint32_t lower_gap = (ieee_m != 0 || ieee_e <= 1) ? 1 : 0;
+    const uint32_t mm = 4 * m2 - 1 - lower_gap;
+
+    uint32_t vr, vp, vm;
+    int32_t e10;
+    bool vr_zeros = false, vm_zeros = false;
+    // The first digit the removal loop would drop, computed ahead when the
+    // loop may drop none, so that rounding still sees it.
+    uint32_t last = 0;
+    if (e2 >= 0) {
+        const int32_t q = qx_log10of2(e2);
+        e10 = q;
+        const int32_t i = -e2 + q + 59 + qx_bits5(q) - 1;
+        const uint64_t t = QX_POW5_INV_F32[q];
+        vr = qx_mulfloor32(mv, t, i);
+        vp = qx_mulfloor32(mp, t, i);
+        vm = qx_mulfloor32(mm, t, i);
+        if (q != 0 && (vp - 1) / 10 <= vm / 10) {
+            const int32_t s = -e2 + (q - 1) + 59 + qx_bits5(q - 1) - 1;
+            last = qx_mulfloor32(mv, QX_POW5_INV_F32[q - 1], s) % 10;
+        }
+        if (q <= 9) {
+            if (mv % 5 == 0) {
+                vr_zeros = qx_fives32(mv) >= q;
+            } else if (bounds_in) {
+                vm_zeros = qx_fives32(mm) >= q;
+            } else if (qx_fives32(mp) >= q) {
+                vp--;
+            }
+        }
+    } else {
+        const int32_t q = qx_log10of5(-e2);
+        e10 = q + e2;
+        const int32_t i = -e2 - q;
+        const int32_t j = q - (qx_bits5(i) - 61);
+        const uint64_t t = QX_POW5_F32[i];
+        vr = qx_mulfloor32(mv, t, j);
+        vp = qx_mulfloor32(mp, t, j);
+        vm = qx_mulfloor32(mm, t, j);
+        if (q != 0 && (vp - 1) / 10 <= vm / 10) {
+            // i + 1 reaches 47 in the two lowest binades: the table has 48 rows.
+            const int32_t s = q - 1 - (qx_bits5(i + 1) - 61);
+            last = qx_mulfloor32(mv, QX_POW5_F32[i + 1], s) % 10;
+        }
+        if (q <= 1) {
+            vr_zeros = true;
+            if (bounds_in) {
+                vm_zeros = lower_gap == 1;
+            } else {
+                vp--;
+            }
+        } else if (q < 31) {
+            vr_zeros = qx_multiple_of_pow2(mv, q - 1);
+        }
+    }
+
+    int32_t removed = 0;
+    uint32_t output;
+    if (vm_zeros || vr_zeros) {
+        while (vp / 10 > vm / 10) {
+            vm_zeros &= vm % 10 == 0;
+            vr_zeros &= last == 0;
+            last = vr % 10;
+            vr /= 10;
+            vp /= 10;
+            vm /= 10;
+            removed++;
+        }
+        if (vm_zeros) {
+            while (vm % 10 == 0) {
+                vr_zeros &= last == 0;
+                last = vr % 10;
+                vr /= 10;
+                vp /= 10;
+                vm /= 10;
+                removed++;
+            }
+        }
+        if (vr_zeros && last == 5 && vr % 2 == 0) last = 4;
+        const bool up = (vr == vm && (!bounds_in || !vm_zeros)) || last >= 5;
+        output = vr + (up ? 1 : 0);
+    } else {
+        bool round_up = last >= 5;
+        while (vp / 10 > vm / 10) {
+            round_up = vr % 10 >= 5;
+            vr /= 10;
+            vp /= 10;
+            vm /= 10;
+            removed++;
+        }
+        output = vr + ((vr == vm || round_up) ? 1 : 0);
+    }
+    return {output, e10 + removed};
+}
+
+// ---- classification ---------------------------------------------------------
+
+// Sign, kind and shortest decimal of a double. NaN, infinities and zeros have
+// mantissa and exponent 0; the sign is the stored sign bit in every case.
+// Integers in [1, 2^53) skip the digit generator: their digits are exact.
+static inline qx_num64 qx_f64_to_decimal(double value) {
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    qx_num64 r;
+    r.negative = (bits >> 63) != 0;
+    r.dec = {0, 0};
+    const uint64_t ieee_m = bits & ((1ull << 52) - 1);
+    const uint32_t ieee_e = (uint32_t)(bits >> 52) & 0x7FF;
+    if (ieee_e == 0x7FF) {
+        r.kind = ieee_m != 0 ? QX_NUM_NAN : QX_NUM_INF;
+        return r;
+    }
+    r.kind = QX_NUM_FINITE;
+    if (ieee_e == 0 && ieee_m == 0) return r;
+    if (ieee_e >= 1023 && ieee_e <= 1075) {
+        const uint64_t m2 = ieee_m | (1ull << 52);
+        const uint32_t s = 1075 - ieee_e;
+        if ((m2 & ((1ull << s) - 1)) == 0) {
+            uint64_t v = m2 >> s;
+            int32_t e = 0;
+            while (v % 10 == 0) {
+                v /= 10;
+                e++;
+            }
+            r.dec = {v, e};
+            return r;
+        }
+    }
+    r.dec = qx_shortest_f64(ieee_m, ieee_e);
+    return r;
+}
+
+// Sign, kind and shortest decimal of a float (no integer shortcut).
+static inline qx_num32 qx_f32_to_decimal(float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    qx_num32 r;
+    r.negative = (bits >> 31) != 0;
+    r.dec = {0, 0};
+    const uint32_t ieee_m = bits & ((1u << 23) - 1);
+    const uint32_t ieee_e = (bits >> 23) & 0xFF;
+    if (ieee_e == 0xFF) {
+        r.kind = ieee_m != 0 ? QX_NUM_NAN : QX_NUM_INF;
+        return r;
+    }
+    r.kind = QX_NUM_FINITE;
+    if (ieee_e == 0 && ieee_m == 0) return r;
+    r.dec = qx_shortest_f32(ieee_m, ieee_e);
+    return r;
+}
+
+// A double rounded to the nearest float, ties to even; magnitudes from the
+// midpoint between the largest float and 2^128 up become infinities, tiny
+// ones float subnormals or signed zero. The explicit overflow test keeps the
+// conversion defined for every input.
+static inline float qx_f64_to_f32(double value) {
+    // 2^128 - 2^103: halfway from the largest float (odd significand) to 2^128.
+    const double overflow = 340282356779733661637539395458142568448.0;
+    const double largest = 340282346638528859811704183484516925440.0; // (2 - 2^-23) 2^127
+    if (value >= overflow) return __builtin_inff();
+    if (value <= -overflow) return -__builtin_inff();
+    if (value > largest) return (float)largest;
+    if (value < -largest) return (float)-largest;
+    return (float)value;
+}
+
+// ---- digit production -------------------------------------------------------
+
+// Writes the decimal digits of v, most significant first, ending just before
+// `end` (the caller's scratch must reach back 20 bytes). Returns the first
+// digit's address. Two digits per division by 100; zero gives "0".
+static inline char *qx_digits_backward(uint64_t v, char *end) {
+    char *p = end;
+    while (v >= 100) {
+        const uint64_t pair = v % 100;
+        v /= 100;
+        p -= 2;
+        memcpy(p, qx_digit_pairs + 2 * pair, 2);
+    }
+    if (v < 10) {
+        *--p = (char)('0' + v);
+    } else {
+        p -= 2;
+        memcpy(p, qx_digit_pairs + 2 * v, 2);
+    }
+    return p;
+}
+
+// ---- integer writers --------------------------------------------------------
+
+// Each writes the decimal text of its value to `out` (room for 20 bytes for
+// the 64-bit writers, 10 for qx_write_u32, 11 for qx_write_i32) and returns
+// the byte count. No NUL, no leading zeros; negative values start with "-".
+
+static inline size_t qx_write_u64(char *out, uint64_t v) {
+    char scratch[20];
+    char *first = qx_digits_backward(v, scratch + 20);
+    const size_t n = (size_t)(scratch + 20 - first);
+    memcpy(out, first, n);
+    return n;
+}
+
+static inline size_t qx_write_i64(char *out, int64_t v) {
+    if (v >= 0) return qx_write_u64(out, (uint64_t)v);
+    // Unsigned negation: exact for INT64_MIN as well.
+    out[0] = '-';
+    return 1 + qx_write_u64(out + 1, 0 - (uint64_t)v);
+}
+
+static inline size_t qx_write_u32(char *out, uint32_t v) {
+    return qx_write_u64(out, (uint64_t)v);
+}
+
+static inline size_t qx_write_i32(char *out, int32_t v) {
+    return qx_write_i64(out, (int64_t)v);
+}
+
+// ---- decimal text writer ----------------------------------------------------
+
+// Writer flags; other bits are ignored.
+static constexpr uint32_t QX_FMT_EXPONENT = 1;   // always the exponent form
+static constexpr uint32_t QX_FMT_POINT_ZERO = 2; // ".0" after plain integers
+
+// Longest texts: "-0.0000012345678901234567" for a double; a sign, 21
+// integer digits and ".0" for a float.
+static constexpr size_t QX_F64_TEXT_MAX = 25;
+static constexpr size_t QX_F32_TEXT_MAX = 24;
+
+// Writes the text of a decimal record to `out` and returns its length. No
+// capacity check: the decimals of qx_f64_to_decimal and qx_f32_to_decimal
+// need at most QX_F64_TEXT_MAX bytes, and any mantissa and exponent at most
+// 40. Notes:
+//  1. NaN is "NaN" whatever the sign and flags; infinities are "Inf"/"-Inf".
+//  2. The sign of zero is kept: "-0", "-0e+0", "-0.0".
+//  3. Plain form for 0.000001 <= |value| < 1e21, else the exponent form
+//     "d.ddde+x"/"de-x"; QX_FMT_EXPONENT forces the exponent form.
+//  4. QX_FMT_POINT_ZERO appends ".0" only to plain integers.
+static inline size_t qx_write_decimal(char *out, bool negative, uint64_t mantissa,
+                                      int32_t exponent, int32_t kind, uint32_t flags) {
+    if (kind == QX_NUM_NAN) {
+        memcpy(out, "NaN", 3);
+        return 3;
+    }
+    char *p = out;
+    if (negative) *p++ = '-';
+    if (kind == QX_NUM_INF) {
+        memcpy(p, "Inf", 3);
+        return (size_t)(p + 3 - out);
+    }
+    if (mantissa == 0) {
+        if (flags & QX_FMT_EXPONENT) {
+            memcpy(p, "0e+0", 4);
+            return (size_t)(p + 4 - out);
+        }
+        *p++ = '0';
+        if (flags & QX_FMT_POINT_ZERO) {
+            memcpy(p, ".0", 2);
+            p += 2;
+        }
+        return (size_t)(p - out);
+    }
+
+    char scratch[20];
+    const char *digits = qx_digits_backward(mantissa, scratch + 20);
+    const int64_t n = scratch + 20 - digits;
+    // The value is 0.d1d2...dn x 10^point.
+    const int64_t point = n + (int64_t)exponent;
+
+    if (!(flags & QX_FMT_EXPONENT)) {
+        if (point >= n && point <= 21) {
+            memcpy(p, digits, (size_t)n);
+            p += n;
+            memset(p, '0', (size_t)(point - n));
+            p += point - n;
+            if (flags & QX_FMT_POINT_ZERO) {
+                memcpy(p, ".0", 2);
+                p += 2;
+            }
+            return (size_t)(p - out);
+        }
+        if (point >= 1 && point <= 21) {
+            memcpy(p, digits, (size_t)point);
+            p += point;
+            *p++ = '.';
+            memcpy(p, digits + point, (size_t)(n - point));
+            p += n - point;
+            return (size_t)(p - out);
+        }
+        if (point >= -5 && point <= 0) {
+            memcpy(p, "0.", 2);
+            p += 2;
+            memset(p, '0', (size_t)-point);
+            p += -point;
+            memcpy(p, digits, (size_t)n);
+            p += n;
+            return (size_t)(p - out);
+        }
+    }
+
+    *p++ = digits[0];
+    if (n >= 2) {
+        *p++ = '.';
+        memcpy(p, digits + 1, (size_t)(n - 1));
+        p += n - 1;
+    }
+    *p++ = 'e';
+    const int64_t e = point - 1;
+    *p++ = e >= 0 ? '+' : '-';
+    p += qx_write_u64(p, (uint64_t)(e >= 0 ? e : -e));
+    return (size_t)(p - out);
+}
+
+// Shortest round-trip text of a double under `flags`. Returns the text's
+// length (never 0); copies the text to `out` only when cap >= that length,
+// otherwise leaves `out` untouched.
+static inline size_t qx_format_f64(char *out, size_t cap, double value, uint32_t flags) {
+    char scratch[QX_F64_TEXT_MAX];
+    const qx_num64 d = qx_f64_to_decimal(value);
+    const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
+                                      d.kind, flags);
+    if (cap >= n) memcpy(out, scratch, n);
+    return n;
+}
+
+// The same for a float.
+static inline size_t qx_format_f32(char *out, size_t cap, float value, uint32_t flags) {
+    char scratch[QX_F32_TEXT_MAX];
+    const qx_num32 d = qx_f32_to_decimal(value);
+    const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
+                                      d.kind, flags);
+    if (cap >= n) memcpy(out, scratch, n);
+    return n;
+}
+
+#endif
