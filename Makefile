@@ -41,6 +41,10 @@ bench: install
 verify: install
 	@for f in tests/verify/*.R; do [ -e "$$f" ] || continue; echo "== $$f"; $(RSCRIPT) "$$f" || exit 1; done
 
+# The whole suite against an ASan + UBSan build of the module.
+sanitize: deps
+	@tools/sanitize.sh
+
 docs:
 	@tools/install-deps.sh dev
 	$(RSCRIPT) -e 'roxygen2::roxygenise()'

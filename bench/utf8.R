@@ -9,7 +9,7 @@ mixed <- random_strings(n, multibyte = TRUE)
 
 # 64 MiB, mostly ASCII with about 2% of bytes in multibyte characters.
 set.seed(3)
-chunk <- charToRaw(paste(sample(c(rep(c(letters, " "), 60), "\u00e9", "\u20ac", "\U0001F600"),
+chunk <- charToRaw(paste(sample(c(rep(c(letters, " "), 15), "\u00e9", "\u20ac", "\U0001F600"),
                                 20000, replace = TRUE), collapse = ""))
 buffer <- rep(chunk, length.out = 64 * 2^20)
 while (!qx_utf8_valid(buffer)) buffer <- buffer[-length(buffer)]  # end on a whole character

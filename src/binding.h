@@ -31,6 +31,19 @@ static inline qx_bytes qx_chars(SEXP elt) {
     return {(const uint8_t *)R_CHAR(elt), (size_t)LENGTH(elt)};
 }
 
+// How many elements ahead of the current one a loop over a character vector
+// asks the processor to fetch. Elements of a large vector live all over R's
+// heap; fetching ahead overlaps those cache misses instead of paying them one
+// by one.
+static constexpr R_xlen_t QX_PREFETCH_AHEAD = 12;
+
+// Hints that the element `elt` (a CHARSXP) will be read soon: its header,
+// which holds the length, and the start of its bytes.
+static inline void qx_prefetch_string(SEXP elt) {
+    __builtin_prefetch((const void *)elt);
+    __builtin_prefetch((const char *)elt + 64);
+}
+
 // All bytes of a raw vector.
 static inline qx_bytes qx_raw_bytes(SEXP x) {
     return {RAW(x), (size_t)XLENGTH(x)};

@@ -26,23 +26,25 @@ static inline uint32_t qx_utf8_step(uint32_t state, uint8_t byte) {
 // bytes remain. An empty range is valid.
 //
 // Whenever the automaton is between characters, runs of ASCII are skipped a
-// word at a time; a word holding a non-ASCII byte goes through the automaton
-// byte by byte, so the answer never depends on the fast path.
+// word at a time. A word holding a non-ASCII byte goes through the automaton
+// byte by byte, all eight bytes before the next test (rejection is absorbing,
+// so one test per word suffices); the answer never depends on the fast path.
 static inline bool qx_utf8_valid(const uint8_t *s, size_t n) {
     const uint8_t *p = s;
     const uint8_t *const end = s + n;
     uint32_t state = QX_UTF8_ACCEPT;
-    while (p < end) {
-        if (state == QX_UTF8_ACCEPT && (size_t)(end - p) >= 8) {
-            for (;;) {
-                uint64_t word;
-                memcpy(&word, p, 8);
-                if (word & 0x8080808080808080ull) break;
-                p += 8;
-                if ((size_t)(end - p) < 8) break;
-            }
-            if (p == end) return true;
+    while ((size_t)(end - p) >= 8) {
+        uint64_t word;
+        memcpy(&word, p, 8);
+        if (state == QX_UTF8_ACCEPT && !(word & 0x8080808080808080ull)) {
+            p += 8;
+            continue;
         }
+        for (int k = 0; k < 8; k++) state = qx_utf8_step(state, p[k]);
+        p += 8;
+        if (state == QX_UTF8_REJECT) return false;
+    }
+    while (p < end) {
         state = qx_utf8_step(state, *p++);
         if (state == QX_UTF8_REJECT) return false;
     }

@@ -57,3 +57,12 @@ test_that("the wrong number of arguments is refused before the entry point runs"
   expect_error(.Call(native("quorix_utf8_valid")), "argument")
   expect_error(.Call(native("quorix_info"), 1), "argument")
 })
+
+test_that("the module exports only its entry points, the init routine and quorix_encoded_len", {
+  nm <- Sys.which("nm")
+  skip_if(!nzchar(nm), "nm is not available")
+  so <- getLoadedDLLs()[["quorix"]][["path"]]
+  symbols <- system2(nm, c("-D", "--defined-only", shQuote(so)), stdout = TRUE)
+  names <- sub("^.* ", "", symbols[grepl(" T ", symbols)])
+  expect_setequal(names, c(routines$name, "R_init_quorix", "quorix_encoded_len"))
+})
