@@ -1,6 +1,7 @@
 // Number formatting: shortest round-trip decimal digits of doubles and floats,
-// the decimal text writer, and the integer writers. Depends on core/status.h
-// (qx_digit_pairs) and core/tables/pow5_shortest.h.
+// the decimal text writer, the integer writers, and exact fixed-precision
+// text. Depends on core/status.h (qx_digit_pairs), core/tables/pow5_shortest.h
+// and core/number_parse.h (the big integer qx_bigint).
 #ifndef QX_CORE_NUMBER_FORMAT_H
 #define QX_CORE_NUMBER_FORMAT_H
 
@@ -8,6 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "number_parse.h"
 #include "status.h"
 #include "tables/pow5_shortest.h"
 
@@ -572,6 +574,177 @@ static inline size_t qx_format_f32(char *out, size_t cap, float value, uint32_t 
                                       d.kind, flags);
     if (cap >= n) memcpy(out, scratch, n);
     return n;
+}
+
+// ---- fixed precision --------------------------------------------------------
+
+// Stores the `count` bytes of `src` at positions pos.. of out, each only when
+// its position is below cap; returns the position after them.
+static inline uint64_t qx_fixed_put(char *out, uint64_t cap, uint64_t pos, const char *src,
+                                    uint64_t count) {
+    if (pos < cap) {
+        const uint64_t room = cap - pos;
+        memcpy(out + pos, src, (size_t)(count < room ? count : room));
+    }
+    return pos + count;
+}
+
+// The same for `count` copies of one byte: O(1) beyond the capacity, so a huge
+// precision is measured without touching memory.
+static inline uint64_t qx_fixed_fill(char *out, uint64_t cap, uint64_t pos, char c,
+                                     uint64_t count) {
+    if (pos < cap) {
+        const uint64_t room = cap - pos;
+        memset(out + pos, c, (size_t)(count < room ? count : room));
+    }
+    return pos + count;
+}
+
+// x = x / 2^s rounded half to even (s >= 1): the dropped bits are compared with
+// half of 2^s, and an exact half rounds to the even quotient.
+static inline void qx_fixed_shift_round(qx_bigint *x, uint32_t s) {
+    const uint32_t top_bits = (uint32_t)qx_bigint_bit_length(x);
+    bool half = false, sticky = false;
+    if (s - 1 < top_bits) {
+        const uint32_t h = s - 1;
+        half = (x->limbs[h / 64] >> (h % 64)) & 1;
+        for (uint32_t i = 0; i < h / 64 && !sticky; i++) sticky = x->limbs[i] != 0;
+        if (!sticky && h % 64 != 0) sticky = (x->limbs[h / 64] & ((1ull << (h % 64)) - 1)) != 0;
+    } else {
+        sticky = x->length != 0; // every bit lies below the halfway bit
+    }
+    const uint32_t whole = s / 64;
+    const uint32_t bits = s % 64;
+    if (whole >= x->length) {
+        x->length = 0;
+    } else {
+        const int n = x->length - (int)whole;
+        for (int i = 0; i < n; i++) {
+            uint64_t v = x->limbs[i + whole] >> bits;
+            if (bits != 0 && i + 1 < n) v |= x->limbs[i + whole + 1] << (64 - bits);
+            x->limbs[i] = v;
+        }
+        x->length = (uint16_t)n;
+        qx_bigint_normalize(x);
+    }
+    const bool odd = x->length != 0 && (x->limbs[0] & 1);
+    if (half && (sticky || odd)) {
+        int i = 0;
+        while (i < x->length && ++x->limbs[i] == 0) i++; // the carry ripples
+        // A carry off the top lengthens x; the working values stay far
+        // below the 62-limb capacity, so the new limb always fits.
+        if (i == x->length) x->limbs[x->length++] = 1;
+    }
+}
+
+// Divides x by 10^9 in place, from the top limb down in 32-bit halves, and
+// returns the remainder. The running remainder stays below 10^9 < 2^30, so
+// each partial dividend fits 62 bits.
+static inline uint32_t qx_fixed_div_1e9(qx_bigint *x) {
+    uint64_t rem = 0;
+    for (int i = x->length - 1; i >= 0; i--) {
+        const uint64_t limb = x->limbs[i];
+        uint64_t cur = rem << 32 | limb >> 32;
+        const uint64_t qhi = cur / 1000000000u;
+        rem = cur % 1000000000u;
+        cur = rem << 32 | (limb & 0xFFFFFFFFu);
+        const uint64_t qlo = cur / 1000000000u;
+        rem = cur % 1000000000u;
+        x->limbs[i] = qhi << 32 | qlo;
+    }
+    qx_bigint_normalize(x);
+    return (uint32_t)rem;
+}
+
+// Largest digit count of a working value (2547 bits) is 767; whole groups of
+// nine need 774 bytes.
+static constexpr size_t QX_FIXED_DIGITS_MAX = 774;
+
+// The exact value of `value` rounded half to even to `precision` decimals
+// (a negative precision means 6), in plain notation: optional "-", the
+// integer part, and "." with exactly `precision` digits when precision > 0.
+// Returns the length of the whole text; stores each byte only when its
+// position is below cap, so a short buffer receives a prefix and cap 0
+// measures (out may then be null). Notes:
+//  1. The sign is kept for -0.0 and for negatives that round to zero.
+//  2. NaN and infinities give "nan" and "inf" (after a sign).
+//  3. Work grows with the fraction digits the value actually has, not with
+//     the precision: the zeros beyond them cost nothing.
+static inline uint64_t qx_format_fixed(char *out, uint64_t cap, double value, int32_t precision) {
+    if (precision < 0) precision = 6;
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    uint64_t pos = 0;
+    if (bits >> 63) pos = qx_fixed_put(out, cap, pos, "-", 1);
+    uint64_t m = bits & ((1ull << 52) - 1);
+    const uint32_t biased = (uint32_t)(bits >> 52) & 0x7FF;
+    if (biased == 0x7FF) return qx_fixed_put(out, cap, pos, m != 0 ? "nan" : "inf", 3);
+
+    // B x 10^-d is the value rounded to d decimals.
+    qx_bigint b;
+    qx_bigint_from_u64(&b, 0);
+    uint32_t d = 0;
+    int32_t e2 = biased == 0 ? -1074 : (int32_t)biased - 1075;
+    if (biased != 0) m |= 1ull << 52;
+    if (m != 0) {
+        if (e2 >= 0) {
+            qx_bigint_from_u64(&b, m);
+            qx_bigint_mul_pow2(&b, (uint32_t)e2);
+        } else {
+            while ((m & 1) == 0 && e2 < 0) {
+                m >>= 1;
+                e2++;
+            }
+            qx_bigint_from_u64(&b, m);
+            if (e2 < 0) {
+                // k binary fraction digits make exactly k decimal ones.
+                const uint32_t k = (uint32_t)-e2;
+                d = (uint32_t)precision < k ? (uint32_t)precision : k;
+                // B = value x 10^d x 2^(k - d); at most 53 + 2494 bits.
+                qx_bigint_mul_pow5(&b, d);
+                if (k > d) qx_fixed_shift_round(&b, k - d);
+            }
+        }
+    }
+
+    // Digits, least significant first, nine per division.
+    char digits[QX_FIXED_DIGITS_MAX];
+    size_t n = 0;
+    while (b.length != 0) {
+        uint32_t r = qx_fixed_div_1e9(&b);
+        for (int i = 0; i < 9; i++) {
+            digits[n++] = (char)('0' + r % 10);
+            r /= 10;
+        }
+    }
+    while (n > 0 && digits[n - 1] == '0') n--;
+
+    // Integer part, most significant first.
+    if (n > d) {
+        for (size_t i = n; i > d; i--) pos = qx_fixed_put(out, cap, pos, &digits[i - 1], 1);
+    } else {
+        pos = qx_fixed_put(out, cap, pos, "0", 1);
+    }
+    if (precision == 0) return pos;
+    pos = qx_fixed_put(out, cap, pos, ".", 1);
+    const size_t frac = n < d ? n : d;
+    pos = qx_fixed_fill(out, cap, pos, '0', d - frac);
+    for (size_t i = frac; i > 0; i--) pos = qx_fixed_put(out, cap, pos, &digits[i - 1], 1);
+    return qx_fixed_fill(out, cap, pos, '0', (uint64_t)(uint32_t)precision - d);
+}
+
+// qx_format_fixed for finite values; NaN, +infinity and -infinity give R's
+// words "NaN", "Inf" and "-Inf", stored only whole (cap at least 3, 3 or 4).
+// Returns the text's length either way.
+static inline uint64_t qx_format_fixed_text(char *out, uint64_t cap, double value,
+                                            int32_t precision) {
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    if (((bits >> 52) & 0x7FF) != 0x7FF) return qx_format_fixed(out, cap, value, precision);
+    const char *word = (bits & ((1ull << 52) - 1)) != 0 ? "NaN" : (bits >> 63) ? "-Inf" : "Inf";
+    const uint64_t len = strlen(word);
+    if (cap >= len) memcpy(out, word, (size_t)len);
+    return len;
 }
 
 #endif

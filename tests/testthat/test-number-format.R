@@ -222,3 +222,97 @@ test_that("qx_write_i32 text equals R's own for edge and random integers", {
   expect_identical(qcall("quorix_test_write_i32", integer(0)), character(0))
   expect_error(qcall("quorix_test_write_i32", 1.5))
 })
+
+# ---- fixed precision: quorix_test_format_fixed_vec(), quorix_test_format_fixed()
+
+fixed_cases <- data.frame(
+  x = c(0.125, 0.375, 0.25, 0.5, 1.5, 2.5, 3.5, 0.9, -0.5, -0, -0.001, 9.995, 1.005, 0.35,
+        123.456, 123.456, 0.1, 2^53, 1e21, 5e-324, 0, -1e-300, 0.5),
+  digits = c(2L, 2L, 1L, 0L, 0L, 0L, 0L, 0L, 0L, 3L, 2L, 2L, 2L, 1L, 2L, -1L, 20L, 1L, 2L, 3L,
+             0L, 4L, NA),
+  text = c("0.12", "0.38", "0.2", "0", "2", "2", "4", "1", "-0", "-0.000", "-0.00", "9.99",
+           "1.00", "0.3", "123.46", "123.456000", "0.10000000000000000555",
+           "9007199254740992.0", "1000000000000000000000.00", "0.000", "0", "-0.0000",
+           "0.500000"),
+  stringsAsFactors = FALSE
+)
+
+test_that("fixed texts round the exact value half to even", {
+  for (i in seq_len(nrow(fixed_cases))) {
+    expect_identical(qcall("quorix_test_format_fixed_vec", fixed_cases$x[i], fixed_cases$digits[i]),
+                     fixed_cases$text[i], label = paste(fixed_cases$x[i], fixed_cases$digits[i]))
+  }
+  expect_identical(qcall("quorix_test_format_fixed_vec", 0.5, 30L),
+                   paste0("0.5", strrep("0", 29)))
+  top <- qcall("quorix_test_format_fixed_vec", .Machine$double.xmax, 0L)
+  expect_identical(nchar(top), 309L)
+  expect_identical(substr(top, 1, 20), "17976931348623157081")
+  tiny <- qcall("quorix_test_format_fixed_vec", 5e-324, 1074L)
+  expect_identical(nchar(tiny), 1076L)
+  expect_identical(substr(tiny, 1, 330), paste0("0.", strrep("0", 323), "49406"))
+  expect_identical(substring(tiny, 1067), "3447265625")
+  expect_identical(qcall("quorix_test_format_fixed_vec", c(NA, NaN, Inf, -Inf, 1), 1L),
+                   c("NaN", "NaN", "Inf", "-Inf", "1.0"))
+  expect_identical(qcall("quorix_test_format_fixed_vec", double(0), 2L), character(0))
+  expect_error(qcall("quorix_test_format_fixed_vec", 1L, 2L))
+})
+
+test_that("fixed texts equal the platform's exact sprintf for precisions 0 to 30", {
+  set.seed(11)
+  n <- 3000
+  bits <- matrix(sample(0:65535, 4 * n, TRUE), ncol = 4)
+  bits[, 1] <- bitwAnd(bits[, 1], 0x800F) + 16 * sample(950:1100, n, TRUE)  # |x| in 2^-73..2^77
+  x <- c(nf_from_words(bits), round(runif(500, -1e4, 1e4), 3), (0:200) / 8, -(0:200) / 16)
+  for (digits in 0:30) {
+    got <- qcall("quorix_test_format_fixed_vec", x, digits)
+    want <- sprintf(paste0("%.", digits, "f"), x)
+    bad <- which(got != want)
+    expect_identical(length(bad), 0L, label = paste("digits", digits, x[head(bad)]))
+  }
+})
+
+test_that("fixed texts equal Python's exact Decimal rounding up to 1100 digits", {
+  cases <- nf_csv("fixed.csv.gz")
+  x <- nf_from_hex(cases$bits)
+  got <- vapply(seq_along(x), function(i) {
+    qcall("quorix_test_format_fixed_vec", x[i], as.integer(cases$precision[i]))
+  }, "")
+  bad <- which(got != cases$text)
+  expect_identical(length(bad), 0L, label = paste(cases$bits[head(bad)], cases$precision[head(bad)]))
+})
+
+test_that("a short buffer receives the prefix of a fixed text; special words only whole", {
+  cases <- list(list(123.456, 2L), list(-0.001, 4L), list(.Machine$double.xmax, 3L),
+                list(5e-324, 330L), list(-0, 0L))
+  for (case in cases) {
+    full <- qcall("quorix_test_format_fixed_vec", case[[1]], case[[2]])
+    n <- nchar(full)
+    for (cap in unique(c(0, 1, 4, n - 1, n, n + 3))) {
+      res <- qcall("quorix_test_format_fixed", case[[1]], case[[2]], cap)
+      expect_identical(res[[1]], as.double(n))
+      k <- min(cap, n)
+      expect_identical(rawToChar(res[[2]][seq_len(k)]), substr(full, 1, k))
+      expect_true(all(res[[2]][-seq_len(k)] == as.raw(0xA5)), label = paste(full, "cap", cap))
+    }
+  }
+  words <- list(list(-Inf, "-Inf"), list(Inf, "Inf"), list(NaN, "NaN"), list(NA, "NaN"))
+  for (w in words) {
+    n <- nchar(w[[2]])
+    short <- qcall("quorix_test_format_fixed", w[[1]], 2L, n - 1)
+    expect_identical(short[[1]], as.double(n))
+    expect_true(all(short[[2]] == as.raw(0xA5)))
+    whole <- qcall("quorix_test_format_fixed", w[[1]], 2L, n)
+    expect_identical(rawToChar(whole[[2]][seq_len(n)]), w[[2]])
+  }
+  for (cap in list(-1, NaN, 2^31, Inf)) {
+    expect_error(qcall("quorix_test_format_fixed", 1, 2L, cap), "`cap` must be")
+  }
+})
+
+test_that("huge precisions are measured without work and refused past R's string limit", {
+  big <- .Machine$integer.max
+  expect_identical(qcall("quorix_test_format_fixed", -0.5, big, 0)[[1]], big + 3)
+  expect_identical(qcall("quorix_test_format_fixed", 1e300, big, 0)[[1]], big + 302)
+  expect_error(qcall("quorix_test_format_fixed_vec", c(0.5, -0.5), big - 2L),
+               "`digits` must be small enough for every text to fit R's string limit")
+})
