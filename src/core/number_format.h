@@ -410,24 +410,41 @@ static inline float qx_f64_to_f32(double value) {
 
 // ---- digit production -------------------------------------------------------
 
-// Writes the decimal digits of v, most significant first, ending just before
-// `end` (the caller's scratch must reach back 20 bytes). Returns the first
-// digit's address. Two digits per division by 100; zero gives "0".
-static inline char *qx_digits_backward(uint64_t v, char *end) {
-    char *p = end;
-    while (v >= 100) {
-        const uint64_t pair = v % 100;
-        v /= 100;
-        p -= 2;
-        memcpy(p, qx_digit_pairs + 2 * pair, 2);
+// Number of decimal digits of v (1 for 0): bits x log10(2) estimates it from
+// below, one comparison with a power of ten corrects it. Setting the low bit
+// never changes the count (powers of ten are even) and makes 0 count as 1.
+static inline int qx_decimal_digits(uint64_t v) {
+    const uint64_t u = v | 1;
+    const int bits = 64 - __builtin_clzll(u);
+    const int t = (bits * 1233) >> 12; // floor(bits log10 2), at most 19
+    return t + (u >= QX_POW10_U64[t] ? 1 : 0);
+}
+
+// Writes the decimal digits of v, most significant first, so that the last
+// one lands just before `end`; the caller has measured the count. Eight
+// digits at a time are split off with one 64-bit division, then each pair
+// comes from one 32-bit division by 100 and a lookup in qx_digit_pairs.
+static inline void qx_put_digits(char *end, uint64_t v) {
+    while (v >= 100000000) {
+        uint32_t lo = (uint32_t)(v % 100000000);
+        v /= 100000000;
+        for (int k = 0; k < 4; k++) {
+            end -= 2;
+            memcpy(end, qx_digit_pairs + 2 * (lo % 100), 2);
+            lo /= 100;
+        }
     }
-    if (v < 10) {
-        *--p = (char)('0' + v);
+    uint32_t w = (uint32_t)v;
+    while (w >= 100) {
+        end -= 2;
+        memcpy(end, qx_digit_pairs + 2 * (w % 100), 2);
+        w /= 100;
+    }
+    if (w < 10) {
+        end[-1] = (char)('0' + w);
     } else {
-        p -= 2;
-        memcpy(p, qx_digit_pairs + 2 * v, 2);
+        memcpy(end - 2, qx_digit_pairs + 2 * w, 2);
     }
-    return p;
 }
 
 // ---- integer writers --------------------------------------------------------
@@ -437,11 +454,9 @@ static inline char *qx_digits_backward(uint64_t v, char *end) {
 // the byte count. No NUL, no leading zeros; negative values start with "-".
 
 static inline size_t qx_write_u64(char *out, uint64_t v) {
-    char scratch[20];
-    char *first = qx_digits_backward(v, scratch + 20);
-    const size_t n = (size_t)(scratch + 20 - first);
-    memcpy(out, first, n);
-    return n;
+    const int n = qx_decimal_digits(v);
+    qx_put_digits(out + n, v);
+    return (size_t)n;
 }
 
 static inline size_t qx_write_i64(char *out, int64_t v) {
@@ -504,15 +519,13 @@ static inline size_t qx_write_decimal(char *out, bool negative, uint64_t mantiss
         return (size_t)(p - out);
     }
 
-    char scratch[20];
-    const char *digits = qx_digits_backward(mantissa, scratch + 20);
-    const int64_t n = scratch + 20 - digits;
-    // The value is 0.d1d2...dn x 10^point.
+    // Digits are written straight into place; the value is 0.d1d2...dn x 10^point.
+    const int64_t n = qx_decimal_digits(mantissa);
     const int64_t point = n + (int64_t)exponent;
 
     if (!(flags & QX_FMT_EXPONENT)) {
         if (point >= n && point <= 21) {
-            memcpy(p, digits, (size_t)n);
+            qx_put_digits(p + n, mantissa);
             p += n;
             memset(p, '0', (size_t)(point - n));
             p += point - n;
@@ -523,29 +536,30 @@ static inline size_t qx_write_decimal(char *out, bool negative, uint64_t mantiss
             return (size_t)(p - out);
         }
         if (point >= 1 && point <= 21) {
-            memcpy(p, digits, (size_t)point);
-            p += point;
-            *p++ = '.';
-            memcpy(p, digits + point, (size_t)(n - point));
-            p += n - point;
-            return (size_t)(p - out);
+            // Digits one place to the right, then the integer part moves
+            // back over the gap that becomes the point.
+            qx_put_digits(p + n + 1, mantissa);
+            memmove(p, p + 1, (size_t)point);
+            p[point] = '.';
+            return (size_t)(p + n + 1 - out);
         }
         if (point >= -5 && point <= 0) {
             memcpy(p, "0.", 2);
-            p += 2;
-            memset(p, '0', (size_t)-point);
-            p += -point;
-            memcpy(p, digits, (size_t)n);
-            p += n;
-            return (size_t)(p - out);
+            memset(p + 2, '0', (size_t)-point);
+            p += 2 - point;
+            qx_put_digits(p + n, mantissa);
+            return (size_t)(p + n - out);
         }
     }
 
-    *p++ = digits[0];
+    // d.ddd: the digits go one place right and the first moves back over the point.
+    qx_put_digits(p + n + 1, mantissa);
+    p[0] = p[1];
     if (n >= 2) {
-        *p++ = '.';
-        memcpy(p, digits + 1, (size_t)(n - 1));
-        p += n - 1;
+        p[1] = '.';
+        p += n + 1;
+    } else {
+        p += 1;
     }
     *p++ = 'e';
     const int64_t e = point - 1;
@@ -558,8 +572,10 @@ static inline size_t qx_write_decimal(char *out, bool negative, uint64_t mantiss
 // length (never 0); copies the text to `out` only when cap >= that length,
 // otherwise leaves `out` untouched.
 static inline size_t qx_format_f64(char *out, size_t cap, double value, uint32_t flags) {
-    char scratch[QX_F64_TEXT_MAX];
     const qx_num64 d = qx_f64_to_decimal(value);
+    if (cap >= QX_F64_TEXT_MAX) // room for any text: write in place
+        return qx_write_decimal(out, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
+    char scratch[QX_F64_TEXT_MAX];
     const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
                                       d.kind, flags);
     if (cap >= n) memcpy(out, scratch, n);
@@ -568,8 +584,10 @@ static inline size_t qx_format_f64(char *out, size_t cap, double value, uint32_t
 
 // The same for a float.
 static inline size_t qx_format_f32(char *out, size_t cap, float value, uint32_t flags) {
-    char scratch[QX_F32_TEXT_MAX];
     const qx_num32 d = qx_f32_to_decimal(value);
+    if (cap >= QX_F32_TEXT_MAX)
+        return qx_write_decimal(out, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
+    char scratch[QX_F32_TEXT_MAX];
     const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
                                       d.kind, flags);
     if (cap >= n) memcpy(out, scratch, n);
