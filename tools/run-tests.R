@@ -1,6 +1,7 @@
 # Runs the testthat suite against the installed package and ends with the
 # line `testthat: N passed, N failed, N skipped` (expectations). Exits non-zero
 # on any failure or error.
+Sys.setenv(NOT_CRAN = "true")  # run the long and process-spawning tests too
 suppressPackageStartupMessages({
   library(testthat)
   library(quorix)

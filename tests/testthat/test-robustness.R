@@ -1,0 +1,90 @@
+# Every entry point, called with hostile arguments in child R processes so
+# that a crash or a hang fails the test instead of ending the run; then its
+# representative call under gctorture(), which must give the same result as
+# without it (a protection mistake shows as a crash or a different value).
+
+`%||%` <- function(a, b) if (is.null(a)) b else a
+
+# The child runs a batch of entry points and prints one summary line for each
+# as it finishes it, so the first missing line names the one that crashed.
+child_script <- function(calls_file) {
+  sprintf('
+suppressPackageStartupMessages(library(quorix))
+calls <- readRDS("%s")
+hostile <- %s
+for (name in names(calls)) {
+  f <- get(name, envir = asNamespace("quorix"))
+  base <- calls[[name]]
+  call_with <- function(args) {
+    tryCatch({
+      do.call(.Call, c(list(f), args))
+      "value"
+    }, error = function(e) if (nzchar(conditionMessage(e))) "error" else "silent error")
+  }
+  plain <- tryCatch(do.call(.Call, c(list(f), base)), error = function(e) e)
+  if (inherits(plain, "error")) {
+    cat(name, "baseline error:", conditionMessage(plain), "\\n")
+    next
+  }
+  outcomes <- character(0)
+  for (pos in seq_along(base)) {
+    for (h in names(hostile)) {
+      args <- base
+      args[pos] <- list(hostile[[h]])
+      outcomes <- c(outcomes, call_with(args))
+    }
+  }
+  for (h in names(hostile)) {
+    outcomes <- c(outcomes, call_with(rep(list(hostile[[h]]), length(base))))
+  }
+  gctorture(TRUE)
+  tortured <- do.call(.Call, c(list(f), base))
+  gctorture(FALSE)
+  cat(sprintf("%%s calls %%d values %%d errors %%d silent %%d torture %%s\\n", name,
+              length(outcomes), sum(outcomes == "value"), sum(outcomes == "error"),
+              sum(outcomes == "silent error"), if (identical(plain, tortured)) "same" else "different"))
+}
+', calls_file, hostile_values_code)
+}
+
+run_child <- function(calls, timeout = 300) {
+  calls_file <- tempfile(fileext = ".rds")
+  script <- tempfile(fileext = ".R")
+  on.exit(unlink(c(calls_file, script)))
+  saveRDS(calls, calls_file)
+  writeLines(child_script(calls_file), script)
+  rscript <- file.path(R.home("bin"), "Rscript")
+  out <- suppressWarnings(system2(
+    "timeout", c(timeout, rscript, "--vanilla", script), stdout = TRUE, stderr = TRUE,
+    env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":"))
+  ))
+  list(status = attr(out, "status") %||% 0L, output = out)
+}
+
+test_that("no entry point crashes, hangs or fails silently on hostile arguments", {
+  skip_on_cran()
+  skip_if(!nzchar(Sys.which("timeout")), "needs coreutils timeout")
+  all_calls <- representative_calls()
+  expect_setequal(names(all_calls), routines$name)
+  calls <- Filter(Negate(is.null), all_calls)
+  batches <- split(calls, rep(1:8, length.out = length(calls)))
+  runs <- parallel::mclapply(batches, run_child, mc.cores = 2)
+
+  for (b in seq_along(batches)) {
+    run <- runs[[b]]
+    for (name in names(batches[[b]])) {
+      line <- grep(paste0("^", name, " "), run$output, value = TRUE)
+      # Entry points whose subsystem has not landed yet answer with a placeholder error.
+      if (length(line) == 1 && grepl("is not available yet", line)) next
+      expect(
+        length(line) == 1 && grepl(" calls ", line),
+        sprintf("%s: no result (child status %s):\n%s", name, run$status,
+                paste(utils::tail(run$output, 15), collapse = "\n"))
+      )
+      if (length(line) == 1 && grepl(" calls ", line)) {
+        expect_match(line, "silent 0 ", label = name)
+        expect_match(line, "torture same", label = name)
+      }
+    }
+  }
+})
