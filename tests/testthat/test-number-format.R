@@ -132,6 +132,16 @@ test_that("the text never has more significant digits than %.17g and is plain on
   expect_true(all(abs(x[!plain]) < 1e-6 | abs(x[!plain]) >= 1e21))
 })
 
+test_that("every text reads back to its double with the quorix parser", {
+  skip_if_not(nf_parser_ready(), "the number parser is not built")
+  x <- c(nf_random_f64()$value, nf_from_hex(nf_csv("shortest_f64_cases.csv.gz")$bits))
+  x <- x[!is.nan(x)]
+  for (flags in 0:2) {
+    back <- qcall("quorix_parse_double", qcall("quorix_format_double", x, flags))
+    expect_true(nf_same_bits(back, x), label = paste("flags", flags))
+  }
+})
+
 # ---- floats: quorix_test_to_f32(), quorix_test_format_f32_vec()
 
 test_that("rounding to float is to nearest, ties to even, with overflow to infinity", {
@@ -168,6 +178,15 @@ test_that("85536 floats over every exponent give the shortest closest text of an
   bad <- which(got != expected)
   expect_identical(length(bad), 0L,
                    label = paste(sprintf("%.9g", x[head(bad)]), got[head(bad)], collapse = " "))
+})
+
+test_that("every float text of the sample reads back to its float with the quorix parser", {
+  skip_if_not(nf_parser_ready(), "the number parser is not built")
+  x <- nf_f32_sample()
+  x <- x[is.finite(x)]
+  text <- qcall("quorix_test_format_f32_vec", x, 0L)
+  back <- qcall("quorix_test_parse_vs_strtod", text)[, 3]
+  expect_true(nf_same_bits(back, x))
 })
 
 # ---- guarded buffer: quorix_test_format_shortest()
