@@ -1,7 +1,7 @@
 // Number formatting: shortest round-trip decimal digits of doubles and floats,
 // the decimal text writer, the integer writers, and exact fixed-precision
 // text. Depends on core/status.h (qx_digit_pairs), core/tables/pow5_shortest.h
-// and core/number_parse.h (the big integer qx_bigint).
+// and core/number_parse.h (the big integer qx_bigint, QX_POW10_U64).
 #ifndef QX_CORE_NUMBER_FORMAT_H
 #define QX_CORE_NUMBER_FORMAT_H
 
