@@ -200,11 +200,15 @@ test_that("the text is written whole when it fits and not at all otherwise", {
     list(x = -1e20, flags = 2L, f32 = 1L, text = "-100000000000000000000.0"),
     list(x = NA, flags = 0L, f32 = 0L, text = "NaN"),
     list(x = NA, flags = 0L, f32 = NA_integer_, text = "NaN"),
-    list(x = 1e39, flags = 0L, f32 = NA_integer_, text = "Inf")
+    list(x = 1e39, flags = 0L, f32 = NA_integer_, text = "Inf"),
+    list(x = 5e-324, flags = 0L, f32 = 0L, text = "5e-324"),
+    list(x = 12.5, flags = 0L, f32 = 0L, text = "12.5"),
+    list(x = 0.001, flags = 0L, f32 = 0L, text = "0.001"),
+    list(x = 1e20, flags = 2L, f32 = 0L, text = "100000000000000000000.0")
   )
   for (case in cases) {
     n <- nchar(case$text)
-    for (cap in c(0, n - 1, n, n + 5)) {
+    for (cap in c(0, n - 1, n, n + 5, 40)) {  # 40: written in place, past the scratch size
       res <- qcall("quorix_test_format_shortest", case$x, case$flags, case$f32, cap)
       expect_identical(res[[1]], as.double(n))
       buf <- res[[2]]
