@@ -58,9 +58,40 @@ speed_line(sprintf("validate %d lines", length(big)), timed(qx_utf8_valid(big)),
 
 # ---- encodings ---------------------------------------------------------------
 
+section("hexadecimal and base64")
+payloads <- sample$payload
+b64 <- qx_encode_base64(payloads)
+cat(sprintf("  %s  <- %s\n", b64[1:2], payloads[1:2]), sep = "")
+back <- vapply(qx_decode_base64(b64), rawToChar, "")
+cat(sprintf("  %d payloads round-trip through base64: %s\n", length(back),
+            identical(enc2utf8(back), payloads)))
+cat(sprintf("  hex of the first line's bytes: %s...\n", substr(qx_encode_hex(lines[1]), 1, 40)))
+broken <- c(b64[1], sub("=$", "", b64[1]), paste0(" ", b64[1]))
+cat(sprintf("  strict decoding: %s\n",
+            paste(ifelse(vapply(qx_decode_base64(broken), is.null, NA), "NULL", "ok"), collapse = ", ")))
+base_hex <- function(x) vapply(x, function(s) paste(sprintf("%02x", as.integer(charToRaw(s))),
+                                                      collapse = ""), "", USE.NAMES = FALSE)
+speed_line(sprintf("hex-encode %d lines", length(lines)), timed(qx_encode_hex(lines)),
+           timed(base_hex(lines)))
+
 # ---- dates and times ---------------------------------------------------------
 
 # ---- number parsing ----------------------------------------------------------
+
+section("number parsing")
+amounts <- qx_parse_double(sample$amount)
+counts <- qx_parse_integer(sample$count)
+cat(sprintf("  amounts: %s ... (total %.2f); counts: %s ...\n",
+            paste(sample$amount[1:3], collapse = ", "), sum(amounts),
+            paste(counts[1:3], collapse = ", ")))
+cat(sprintf("  agrees with as.numeric() on every amount: %s\n",
+            identical(amounts, as.numeric(sample$amount))))
+cat(sprintf("  a midpoint-plus text: quorix %s, as.numeric %s\n",
+            sprintf("%.0f", qx_parse_double("65264667786276212.001")),
+            sprintf("%.0f", as.numeric("65264667786276212.001"))))
+big_amounts <- rep(sample$amount, 250)
+speed_line(sprintf("parse %d decimals", length(big_amounts)),
+           timed(qx_parse_double(big_amounts)), timed(as.numeric(big_amounts)))
 
 # ---- number formatting -------------------------------------------------------
 

@@ -397,7 +397,7 @@ static inline qx_num32 qx_f32_to_decimal(float value) {
 // midpoint between the largest float and 2^128 up become infinities, tiny
 // ones float subnormals or signed zero. The explicit overflow test keeps the
 // conversion defined for every input.
-static inline float qx_f64_to_f32(double value) {
+static inline float qx_round_to_f32(double value) {
     // 2^128 - 2^103: halfway from the largest float (odd significand) to 2^128.
     const double overflow = 340282356779733661637539395458142568448.0;
     const double largest = 340282346638528859811704183484516925440.0; // (2 - 2^-23) 2^127

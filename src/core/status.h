@@ -65,4 +65,56 @@ static inline void qx_write_hex64(uint64_t v, char *dst) {
     }
 }
 
+// ---- text utilities --------------------------------------------------------
+
+#include <string.h>
+
+// ASCII white space: tab, line feed, vertical tab, form feed, carriage return
+// and space. Bytes 80..FF are never white space, so UTF-8 text is never cut
+// inside a character.
+static inline bool qx_is_space(uint8_t c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// Offset of the first byte of [s, s + n) that is not white space, or n.
+static inline size_t qx_skip_space(const char *s, size_t n) {
+    size_t i = 0;
+    while (i < n && qx_is_space((uint8_t)s[i])) i++;
+    return i;
+}
+
+// Offsets [begin, end) of a range without its leading and trailing white
+// space.
+struct qx_span {
+    size_t begin;
+    size_t end;
+};
+
+// The span of [s, s + n) without leading and trailing white space; an
+// all-space (or empty) range gives begin = end = n.
+static inline qx_span qx_trim(const char *s, size_t n) {
+    size_t begin = qx_skip_space(s, n);
+    size_t end = n;
+    while (end > begin && qx_is_space((uint8_t)s[end - 1])) end--;
+    return {begin, end};
+}
+
+// Whether two byte ranges are equal: same length, same bytes.
+static inline bool qx_equals(const char *a, size_t na, const char *b, size_t nb) {
+    return na == nb && (na == 0 || memcmp(a, b, na) == 0);
+}
+
+// A byte with "A".."Z" mapped to "a".."z"; every other byte unchanged.
+static inline uint8_t qx_ascii_lower(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? (uint8_t)(c | 0x20) : c;
+}
+
+// Whether two byte ranges are equal once ASCII letters are folded to lower
+// case. Nothing outside "A".."Z" is folded: other bytes, and so every
+// non-ASCII character, must match exactly.
+static inline bool qx_equals_icase(const char *a, size_t na, const char *b, size_t nb) {
+    if (na != nb) return false;
+    for (size_t i = 0; i < na; i++)
+        if (qx_ascii_lower((uint8_t)a[i]) != qx_ascii_lower((uint8_t)b[i])) return false;
+    return true;
+}
+
 #endif

@@ -88,7 +88,6 @@ list(
   na_lgl = NA, na_int = NA_integer_, na_dbl = NA_real_, na_chr = NA_character_,
   nan = NaN, inf = Inf, neg_inf = -Inf,
   zero = 0, minus_one = -1, huge = 1e300, two_pow_63 = 2^63, neg_huge = -1e300,
-  int_min_plus = -.Machine$integer.max, int_max = .Machine$integer.max,
   long_string = strrep("9", 2^20),
   long_raw = as.raw(rep(0x41, 2^20)),
   not_utf8 = rawToChar(as.raw(c(0xC3, 0x28, 0xFF, 0xFE, 0x41))),
