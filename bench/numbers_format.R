@@ -3,7 +3,7 @@
 # (digits = NA), readr::format_csv and data.table::fwrite (to a file, no R
 # strings), on 1e6 random doubles; then how often each peer's text fails to
 # read back to the same double, how often it is longer than the shortest, the
-# string-creation floor, and the core alone (a native loop, no R).
+# string-creation floors, and the core alone (a native loop, no R).
 # Run from the repository root: Rscript bench/numbers_format.R
 source("bench/common.R")
 
@@ -24,19 +24,23 @@ invisible(qx_format_double(x))
 invisible(as_character_forced(x))
 invisible(gc())
 
+# Each case ends with a full collection, so that it pays for collecting its
+# own million strings instead of the previous case's.
+own_gc <- function(cases) lapply(cases, function(e) bquote({ .(e); invisible(gc()) }))
+
 tables <- list(
-  bench_dataset("1e6 random doubles, one string each", list(
+  bench_dataset("1e6 random doubles, one string each", own_gc(list(
     quorix_format_double = quote(qx_format_double(x)),
     as_character = quote(as_character_forced(x)),
     format_15 = quote(format(x, digits = 15)),
     sprintf_17g = quote(sprintf("%.17g", x))
-  ), n),
-  bench_dataset("1e6 random doubles, one string or a file", list(
+  )), n),
+  bench_dataset("1e6 random doubles, one string or a file", own_gc(list(
     quorix_format_double = quote(qx_format_double(x)),
     jsonlite_toJSON = quote(jsonlite::toJSON(x, digits = NA)),
     readr_format_csv = quote(readr::format_csv(data.frame(x = x), col_names = FALSE)),
     fwrite_file = quote(data.table::fwrite(list(x), file, col.names = FALSE))
-  ), n)
+  )), n)
 )
 res <- print_bench(tables, "Shortest round-trip formatting")
 
@@ -49,14 +53,19 @@ cat(sprintf("\nqx_format_double: %.0f ns per double; %.2fx faster than as.charac
             median_of(per_string, "sprintf_17g") / t_ours))
 # Two floors: string_floor() makes strings of consecutive numbers, which land
 # side by side in R's string cache; strings of random content (here cut from
-# one long random text) scatter over it like the formatted doubles do.
+# one long random text, and collected like the cases above) scatter over it
+# like the formatted doubles do.
 len <- round(mean(nchar(ours)))
+invisible(gc())
 floor_time <- string_floor(n, len)
 set.seed(3)
 random_text <- paste(sample(c(0:9, "."), n * len, replace = TRUE), collapse = "")
 starts <- seq(1, by = len, length.out = n)
-random_floor <- as.numeric(bench::mark(substring(random_text, starts, starts + len - 1),
-                                       iterations = 3, check = FALSE, memory = FALSE)$median)
+invisible(gc())
+random_floor <- as.numeric(bench::mark({
+  substring(random_text, starts, starts + len - 1)
+  invisible(gc())
+}, iterations = 3, check = FALSE, memory = FALSE)$median)
 cat(sprintf("floor: %d new %d-byte strings: %.0f ns each (consecutive numbers), %.0f ns each (random content)\n",
             n, len, floor_time / n * 1e9, random_floor / n * 1e9))
 cat(sprintf("qx_format_double is %.2fx the first floor and %.2fx the second\n",

@@ -1,9 +1,10 @@
 # Long checks of the shortest formatters, too slow for CI (make verify):
 #  1. every one of the 2^32 float bit patterns: qx_format_f32's text reads back
-#     to the same float (strtof, correctly rounded on glibc), NaN patterns give
-#     "NaN" and infinities "Inf"/"-Inf";
+#     to the same float with quorix's float parser and with strtof (correctly
+#     rounded on glibc); NaN patterns give "NaN", infinities "Inf"/"-Inf";
 #  2. 2e8 random double bit patterns: qx_format_f64's text reads back with
-#     strtod, and the closest decimal with one digit fewer does not.
+#     quorix's parser and with strtod, and the closest decimal with one digit
+#     fewer does not.
 # The sweep runs as a native program over the core (R strings would make it
 # take hours); it is compiled here from the repository's sources.
 # Run from the repository root: Rscript tests/verify/number_format_sweep.R
@@ -12,6 +13,7 @@ program <- r"---(
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "core/number_parse.h"
 #include "core/number_format.h"
 
 static int significant(const char *t) {
@@ -36,10 +38,12 @@ int main(void) {
         text[n] = 0;
         if (isnan(f)) { bad += strcmp(text, "NaN") != 0; continue; }
         if (isinf(f)) { bad += strcmp(text, f > 0 ? "Inf" : "-Inf") != 0; continue; }
-        float back = strtof(text, NULL);
-        uint32_t bb;
+        float back = strtof(text, NULL), ours = 0;
+        qx_parse_result r = qx_parse_f32(text, text + n, &ours, 0, 0);
+        uint32_t bb, bo;
         memcpy(&bb, &back, 4);
-        if (bb != bits) {
+        memcpy(&bo, &ours, 4);
+        if (bb != bits || bo != bits || r.status != QX_OK || r.ptr != text + n) {
             if (bad < 10) fprintf(stderr, "float %08x -> %s\n", bits, text);
             bad++;
         }
@@ -54,7 +58,9 @@ int main(void) {
         if (!isfinite(x) || x == 0) continue;
         size_t n = qx_format_f64(text, sizeof text, x, 0);
         text[n] = 0;
-        if (strtod(text, NULL) != x) {
+        double ours = 0;
+        qx_parse_result r = qx_parse_f64(text, text + n, &ours, 0, 0);
+        if (strtod(text, NULL) != x || ours != x || r.status != QX_OK || r.ptr != text + n) {
             if (bad64 < 10) fprintf(stderr, "double %016llx -> %s\n", (unsigned long long)s, text);
             bad64++;
             continue;
