@@ -104,8 +104,8 @@ for (i in c(1, 2, longer[1])) {
               as.character(shares[i]), sprintf("%.17g", shares[i])))
 }
 cat(sprintf("  texts that read back to a different double: as.character %d of %d, quorix %d\n",
-            sum(as.numeric(as.character(shares)) != shares), length(shares),
-            sum(as.numeric(qx_format_double(shares)) != shares)))
+            sum(qx_parse_double(as.character(shares)) != shares), length(shares),
+            sum(qx_parse_double(qx_format_double(shares)) != shares)))
 many <- rep(shares, 50)
 # as.character() defers making its strings; counting their bytes makes them.
 speed_line(sprintf("format %d doubles", length(many)), timed(qx_format_double(many)),
