@@ -3,7 +3,7 @@
 # (digits = NA), readr::format_csv and data.table::fwrite (to a file, no R
 # strings), on 1e6 random doubles; then how often each peer's text fails to
 # read back to the same double, how often it is longer than the shortest, the
-# string-creation floors, and the core alone (a native loop, no R).
+# string-creation floor, and the core alone (a native loop, no R).
 # Run from the repository root: Rscript bench/numbers_format.R
 source("bench/common.R")
 
@@ -19,9 +19,11 @@ as_character_forced <- function(x) {
   s
 }
 
-# Grow R's heap and string cache once, so that no case pays for it.
-invisible(qx_format_double(x))
-invisible(as_character_forced(x))
+# Grow R's heap and its string cache once, as a long session would have: with
+# three million strings alive at once the cache's table grows to a size where
+# a million new strings no longer crowd it. Every case profits alike.
+warm <- list(qx_format_double(x), as_character_forced(x), sprintf("%.17g", x))
+rm(warm)
 invisible(gc())
 
 # Each case ends with a full collection, so that it pays for collecting its
@@ -51,25 +53,13 @@ t_ours <- median_of(per_string, "quorix_format_double")
 cat(sprintf("\nqx_format_double: %.0f ns per double; %.2fx faster than as.character(), %.2fx faster than sprintf(\"%%.17g\")\n",
             t_ours / n * 1e9, median_of(per_string, "as_character") / t_ours,
             median_of(per_string, "sprintf_17g") / t_ours))
-# Two floors: string_floor() makes strings of consecutive numbers, which land
-# side by side in R's string cache; strings of random content (here cut from
-# one long random text, and collected like the cases above) scatter over it
-# like the formatted doubles do.
+# The floor: R making a million new strings of the same length (string_floor
+# makes consecutive numbers, which R's string cache handles at its fastest).
 len <- round(mean(nchar(ours)))
 invisible(gc())
 floor_time <- string_floor(n, len)
-set.seed(3)
-random_text <- paste(sample(c(0:9, "."), n * len, replace = TRUE), collapse = "")
-starts <- seq(1, by = len, length.out = n)
-invisible(gc())
-random_floor <- as.numeric(bench::mark({
-  substring(random_text, starts, starts + len - 1)
-  invisible(gc())
-}, iterations = 3, check = FALSE, memory = FALSE)$median)
-cat(sprintf("floor: %d new %d-byte strings: %.0f ns each (consecutive numbers), %.0f ns each (random content)\n",
-            n, len, floor_time / n * 1e9, random_floor / n * 1e9))
-cat(sprintf("qx_format_double is %.2fx the first floor and %.2fx the second\n",
-            t_ours / floor_time, t_ours / random_floor))
+cat(sprintf("floor: creating %d new %d-byte strings takes %.1f ms (%.0f ns each); qx_format_double is %.2fx the floor\n",
+            n, len, floor_time * 1e3, floor_time / n * 1e9, t_ours / floor_time))
 
 # Exactness. The reader must itself be exact: R's as.numeric() misreads a few
 # 17-digit texts, so the quorix parser is used when it is installed.
