@@ -80,6 +80,13 @@ static inline qx_bytes qx_first_string(SEXP x, const char *arg) {
     return qx_chars(STRING_ELT(x, 0));
 }
 
+// All bytes of a diagnostic's raw argument; anything else is an R error
+// naming the argument.
+static inline qx_bytes qx_raw_arg(SEXP x, const char *arg) {
+    if (TYPEOF(x) != RAWSXP) qx_abort_arg(arg, "a raw vector");
+    return qx_raw_bytes(x);
+}
+
 // ---- numeric options -----------------------------------------------------
 
 // A double converted to an unsigned 64-bit integer by truncation toward zero.

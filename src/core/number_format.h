@@ -393,21 +393,6 @@ static inline qx_num32 qx_f32_to_decimal(float value) {
     return r;
 }
 
-// A double rounded to the nearest float, ties to even; magnitudes from the
-// midpoint between the largest float and 2^128 up become infinities, tiny
-// ones float subnormals or signed zero. The explicit overflow test keeps the
-// conversion defined for every input.
-static inline float qx_round_to_f32(double value) {
-    // 2^128 - 2^103: halfway from the largest float (odd significand) to 2^128.
-    const double overflow = 340282356779733661637539395458142568448.0;
-    const double largest = 340282346638528859811704183484516925440.0; // (2 - 2^-23) 2^127
-    if (value >= overflow) return __builtin_inff();
-    if (value <= -overflow) return -__builtin_inff();
-    if (value > largest) return (float)largest;
-    if (value < -largest) return (float)-largest;
-    return (float)value;
-}
-
 // ---- digit production -------------------------------------------------------
 
 // Number of decimal digits of v (1 for 0): bits x log10(2) estimates it from

@@ -58,6 +58,21 @@ static constexpr char qx_digit_pairs[201] =
 // Whether c is one of the bytes "0" to "9".
 static inline bool qx_is_digit(char c) { return (unsigned char)(c - '0') < 10; }
 
+// A double rounded to the nearest float, ties to even; magnitudes from the
+// midpoint between the largest float and 2^128 up become infinities, tiny
+// ones float subnormals or signed zero. The explicit overflow test keeps the
+// conversion defined for every input.
+static inline float qx_round_to_f32(double value) {
+    // 2^128 - 2^103: halfway from the largest float (odd significand) to 2^128.
+    const double overflow = 340282356779733661637539395458142568448.0;
+    const double largest = 340282346638528859811704183484516925440.0; // (2 - 2^-23) 2^127
+    if (value >= overflow) return __builtin_inff();
+    if (value <= -overflow) return -__builtin_inff();
+    if (value > largest) return (float)largest;
+    if (value < -largest) return (float)-largest;
+    return (float)value;
+}
+
 // Writes v as 16 lowercase hexadecimal digits, most significant first, to
 // dst[0..15]. Writes nothing else.
 static inline void qx_write_hex64(uint64_t v, char *dst) {
