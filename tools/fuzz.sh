@@ -75,26 +75,40 @@ if ! probe; then
 fi
 
 # A target is rebuilt when it, the shared scaffolding or any core header is
-# newer than its binary.
+# newer than its binary; stale targets build side by side, one per core.
 shopt -s nullglob
 targets=()
 for src in fuzz/*.cpp; do targets+=("$(basename "${src%.cpp}")"); done
 if [ ${#targets[@]} -eq 0 ]; then echo "fuzz: no targets in fuzz/"; exit 0; fi
 deps=(fuzz/*.h src/core/*.h src/core/tables/*.h)
+stale=()
 for t in "${targets[@]}"; do
   out="$bin/$t"
-  stale=0
-  [ -e "$out" ] || stale=1
-  if [ $stale = 0 ]; then
-    for d in "fuzz/$t.cpp" "${deps[@]}"; do
-      if [ "$d" -nt "$out" ]; then stale=1; break; fi
-    done
-  fi
-  if [ $stale = 1 ]; then
-    echo "fuzz: building $t"
-    "$CXX" "${flags[@]}" -o "$out" "fuzz/$t.cpp"
-  fi
+  if [ ! -e "$out" ]; then stale+=("$t"); continue; fi
+  for d in "fuzz/$t.cpp" "${deps[@]}"; do
+    if [ "$d" -nt "$out" ]; then stale+=("$t"); break; fi
+  done
 done
+if [ ${#stale[@]} -gt 0 ]; then
+  echo "fuzz: building ${stale[*]}"
+  jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
+  running=0
+  for t in "${stale[@]}"; do
+    # A failed build leaves no binary, old or half-written.
+    rm -f "$bin/$t"
+    ( "$CXX" "${flags[@]}" -o "$bin/$t.tmp" "fuzz/$t.cpp" >"$bin/$t.build.log" 2>&1 &&
+        mv "$bin/$t.tmp" "$bin/$t" ) &
+    running=$((running + 1))
+    if [ $running -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+  done
+  wait
+  broken=0
+  for t in "${stale[@]}"; do
+    if [ -s "$bin/$t.build.log" ]; then cat "$bin/$t.build.log"; fi
+    if [ ! -e "$bin/$t" ]; then broken=1; echo "fuzz: $t failed to build"; fi
+  done
+  [ $broken = 0 ] || exit 1
+fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
