@@ -28,8 +28,6 @@ namespace f = qx_wide_fallback;
 
 static_assert(n::QX_WIDE_NATIVE && !f::QX_WIDE_NATIVE, "one native and one two-limb copy");
 
-static f::qx_u128 to_f(n::qx_u128 a) { return f::qx_u128_make(n::qx_u128_hi(a), n::qx_u128_lo(a)); }
-static f::qx_i128 to_f(n::qx_i128 a) { return f::qx_i128_from_bits(to_f(n::qx_i128_bits(a))); }
 static bool same(n::qx_u128 a, f::qx_u128 b) {
     return n::qx_u128_hi(a) == f::qx_u128_hi(b) && n::qx_u128_lo(a) == f::qx_u128_lo(b);
 }
