@@ -78,6 +78,21 @@ speed_line(sprintf("hex-encode %d lines", length(lines)), timed(qx_encode_hex(li
 
 # ---- number parsing ----------------------------------------------------------
 
+section("number parsing")
+amounts <- qx_parse_double(sample$amount)
+counts <- qx_parse_integer(sample$count)
+cat(sprintf("  amounts: %s ... (total %.2f); counts: %s ...\n",
+            paste(sample$amount[1:3], collapse = ", "), sum(amounts),
+            paste(counts[1:3], collapse = ", ")))
+cat(sprintf("  agrees with as.numeric() on every amount: %s\n",
+            identical(amounts, as.numeric(sample$amount))))
+cat(sprintf("  a midpoint-plus text: quorix %s, as.numeric %s\n",
+            sprintf("%.0f", qx_parse_double("65264667786276212.001")),
+            sprintf("%.0f", as.numeric("65264667786276212.001"))))
+big_amounts <- rep(sample$amount, 250)
+speed_line(sprintf("parse %d decimals", length(big_amounts)),
+           timed(qx_parse_double(big_amounts)), timed(as.numeric(big_amounts)))
+
 # ---- number formatting -------------------------------------------------------
 
 # ---- hashing -----------------------------------------------------------------

@@ -142,6 +142,23 @@ static void check_tables(void) {
         if (off != 0) lo |= x.limbs[limb + 1] << (64 - off);
         if (QX_POW5_128[q + 342][0] != hi || QX_POW5_128[q + 342][1] != lo) fail(q, "QX_POW5_128 (q >= 0)");
     }
+    // QX_POW5_128 for -27 <= q < 0: entry = floor(2^(z+127) / 5^k) + 1 with
+    // k = -q and z the bit length of 5^k, so entry * 5^k - 2^(z+127) lies in (0, 5^k].
+    for (int k = 1; k <= 27; k++) {
+        const uint64_t p5 = QX_POW5_U64[k];
+        const int z = 64 - qx_clz64(p5);
+        qx_bigint product, low, high;
+        product.limbs[0] = QX_POW5_128[342 - k][1];
+        product.limbs[1] = QX_POW5_128[342 - k][0];
+        product.length = 2;
+        (void)qx_bigint_mul_u64(&product, p5);
+        qx_bigint_from_u64(&low, 1);
+        (void)qx_bigint_mul_pow2(&low, (uint32_t)(z + 127));
+        high = low;
+        (void)qx_bigint_muladd_u64(&high, 1, p5);
+        if (qx_bigint_compare(&product, &low) <= 0 || qx_bigint_compare(&product, &high) > 0)
+            fail(-k, "QX_POW5_128 (-27 <= q < 0)");
+    }
     const uint64_t *first = QX_POW5_128[0], *last = QX_POW5_128[650], *mid = QX_POW5_128[342];
     if (first[0] != 0xEEF453D6923BD65Aull || first[1] != 0x113FAA2906A13B3Full) fail(0, "first entry");
     if (mid[0] != 0x8000000000000000ull || mid[1] != 0) fail(0, "q = 0 entry");
