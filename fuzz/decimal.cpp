@@ -1,0 +1,135 @@
+// Decimal text to binary64 and binary32 (qx_parse_f64, qx_parse_f32) under
+// every flag combination and several decimal-point bytes. The first input
+// byte picks the flags, the format and the decimal point; the rest is the
+// text.
+//
+// Properties:
+//   - ptr stays in the input; the status is QX_OK, QX_ERR_INVALID (ptr at
+//     the start, value +0.0) or QX_ERR_RANGE (a value of zero or infinity
+//     from digits that are not all zero); the value is always written;
+//   - the platform's strtod (strtof) on a NUL-terminated copy of just the
+//     consumed text, with the decimal point put back to ".", consumes all of
+//     it and gives the same bits (NaN: the same sign);
+//   - in the general grammar with "+" and leading space allowed, wherever
+//     strtod reads a number that our grammar also has (no hexadecimal form,
+//     no "nan(...)") the parser reads exactly as far;
+//   - under the JSON grammar the parser accepts exactly the texts that begin
+//     with a JSON number, and reads all of it.
+#include "fuzz.h"
+
+#include <math.h>
+
+#include "core/number_parse.h"
+
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_space(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Length of the JSON number at s (after the optional white space the flags
+// allow), or 0 when the text does not begin with one. A leading zero followed
+// by a digit, a point without digits after it and an exponent letter without
+// digits make the whole text invalid rather than a shorter number.
+static size_t json_len(const char *s, size_t n, bool skip, char dp) {
+    size_t i = 0;
+    if (skip)
+        while (i < n && is_space(s[i])) i++;
+    if (i < n && s[i] == '-') i++;
+    if (i == n || !is_digit(s[i])) return 0;
+    if (s[i] == '0') {
+        i++;
+        if (i < n && is_digit(s[i])) return 0;
+    } else {
+        while (i < n && is_digit(s[i])) i++;
+    }
+    if (i < n && s[i] == dp) {
+        i++;
+        if (i == n || !is_digit(s[i])) return 0;
+        while (i < n && is_digit(s[i])) i++;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        i++;
+        if (i < n && (s[i] == '+' || s[i] == '-')) i++;
+        if (i == n || !is_digit(s[i])) return 0;
+        while (i < n && is_digit(s[i])) i++;
+    }
+    return i;
+}
+
+// Whether the consumed text is a number (not a special word) with a non-zero
+// digit before any exponent.
+static bool nonzero_number(const char *s, size_t k, char dp, bool *numeric) {
+    size_t i = 0;
+    while (i < k && (is_space(s[i]) || s[i] == '+' || s[i] == '-')) i++;
+    *numeric = i < k && (is_digit(s[i]) || s[i] == dp);
+    for (; i < k && s[i] != 'e' && s[i] != 'E'; i++)
+        if (s[i] >= '1' && s[i] <= '9') return true;
+    return false;
+}
+
+template <typename T>
+static void check(uint32_t flags, char dp, const char *s, size_t n) {
+    const char point = dp ? dp : '.';
+    T value = (T)12345.5;
+    qx_parse_result r;
+    if constexpr (sizeof(T) == 8) r = qx_parse_f64(s, s + n, &value, flags, dp);
+    else r = qx_parse_f32(s, s + n, &value, flags, dp);
+    FUZZ_CHECK(r.ptr >= s && r.ptr <= s + n);
+    FUZZ_CHECK(r.status == QX_OK || r.status == QX_ERR_INVALID || r.status == QX_ERR_RANGE);
+    const size_t k = (size_t)(r.ptr - s);
+    if (r.status == QX_ERR_INVALID) {
+        FUZZ_CHECK(k == 0 && value == 0 && !signbit(value));
+    } else {
+        FUZZ_CHECK(k > 0);
+        bool numeric;
+        const bool nonzero = nonzero_number(s, k, point, &numeric);
+        if (numeric) {
+            const bool extreme = isinf(value) || (value == 0 && nonzero);
+            FUZZ_CHECK((r.status == QX_ERR_RANGE) == extreme);
+        } else {
+            FUZZ_CHECK(r.status == QX_OK && (isnan(value) || isinf(value)));
+        }
+        // strtod on the consumed text, decimal point put back to '.'.
+        char *copy = (char *)malloc(k + 1);
+        for (size_t i = 0; i < k; i++) copy[i] = s[i] == point ? '.' : s[i];
+        copy[k] = 0;
+        char *end;
+        const T want = sizeof(T) == 8 ? (T)strtod(copy, &end) : (T)strtof(copy, &end);
+        FUZZ_CHECK(end == copy + k);
+        if (isnan(want)) FUZZ_CHECK(isnan(value) && signbit(value) == signbit(want));
+        else FUZZ_CHECK(memcmp(&want, &value, sizeof want) == 0);
+        free(copy);
+    }
+
+    if (flags & QX_PARSE_JSON) {
+        const size_t j = json_len(s, n, flags & QX_PARSE_SKIP_SPACE, point);
+        FUZZ_CHECK(j == (r.status == QX_ERR_INVALID ? 0 : k));
+        return;
+    }
+    // Where strtod reads a number our general grammar shares, both stop at
+    // the same byte.
+    if (point != '.' || (flags & 6) != 6) return;
+    char *copy = (char *)malloc(n + 1);
+    memcpy(copy, s, n);
+    copy[n] = 0;
+    char *end;
+    (void)strtod(copy, &end);
+    const size_t m = (size_t)(end - copy);
+    bool shared = m > 0 && strlen(copy) == n;
+    for (size_t i = 0; i < m && shared; i++)
+        if (copy[i] == 'x' || copy[i] == 'X' || copy[i] == '(') shared = false;
+    if (shared) FUZZ_CHECK(r.status != QX_ERR_INVALID && k == m);
+    else if (m == 0 && strlen(copy) == n) FUZZ_CHECK(r.status == QX_ERR_INVALID);
+    free(copy);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t mode = data[0];
+    static const char points[4] = {0, '.', ',', '\''};
+    const uint32_t flags = mode & 7;
+    const char dp = points[(mode >> 4) & 3];
+    fuzz_buf b = fuzz_copy(data + 1, size - 1);
+    if (mode & 8) check<float>(flags, dp, (const char *)b.p, b.n);
+    else check<double>(flags, dp, (const char *)b.p, b.n);
+    free(b.p);
+    return 0;
+}
