@@ -14,10 +14,14 @@
 //     strtod reads a number that our grammar also has (no hexadecimal form,
 //     no "nan(...)") the parser reads exactly as far;
 //   - under the JSON grammar the parser accepts exactly the texts that begin
-//     with a JSON number, and reads all of it.
+//     with a JSON number, and reads all of it;
+//   - all of the above also on texts built around the exact halfway point
+//     between two neighbouring values, where rounding is decided by digits
+//     far down the expansion.
 #include "fuzz.h"
 
 #include <math.h>
+#include <string>
 
 #include "core/number_parse.h"
 
@@ -121,12 +125,63 @@ static void check(uint32_t flags, char dp, const char *s, size_t n) {
     free(copy);
 }
 
+// Texts on and around the halfway point between two neighbouring values,
+// where only the exact slow path decides: the midpoint itself (ties go to
+// the even neighbour), a digit string that stops short of it, and one that
+// passes it in its last place. The midpoint of two doubles (floats) is exact
+// in x87 extended precision, and printf writes its exact expansion.
+template <typename T>
+static void check_halfway(fuzz_reader *in) {
+    const uint64_t bits = fuzz_u64(in);
+    const uint8_t how = fuzz_u8(in), cut = fuzz_u8(in);
+    T v;
+    if constexpr (sizeof(T) == 8) memcpy(&v, &bits, 8);
+    else {
+        const uint32_t b32 = (uint32_t)bits;
+        memcpy(&v, &b32, 4);
+    }
+    v = fabs(v);
+    if (!isfinite(v)) return;
+    const T next = nextafter(v, (T)INFINITY);
+    if (!isfinite(next)) return;
+    const long double mid = ((long double)v + (long double)next) / 2;
+    char text[1300];
+    const int len = snprintf(text, sizeof text, "%.1100Le", mid);
+    if (len <= 0 || len >= (int)sizeof text) return;
+    char *e = strchr(text, 'e');
+    if (!e) return;
+    size_t mant = (size_t)(e - text);
+    // The last non-zero digit of the expansion.
+    size_t last = mant - 1;
+    while (last > 0 && (text[last] == '0' || text[last] == '.')) last--;
+    std::string t(text, (size_t)len);
+    switch (how % 3) {
+    case 0: break;
+    case 1: // stop short: drop digits from the last non-zero one on
+        t = std::string(text, 2 + cut % (last > 2 ? last - 1 : 1)) + std::string(e);
+        if (t[t.size() - std::string(e).size() - 1] == '.') t.insert(t.size() - std::string(e).size(), "0");
+        break;
+    default: // pass it: a 1 far beyond the expansion's last digit
+        t = std::string(text, mant) + "0000001" + std::string(e);
+        break;
+    }
+    fuzz_buf b = fuzz_copy(t.data(), t.size());
+    check<T>(how & 0x80 ? QX_PARSE_JSON : 0, 0, (const char *)b.p, b.n);
+    free(b.p);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     const uint8_t mode = data[0];
     static const char points[4] = {0, '.', ',', '\''};
     const uint32_t flags = mode & 7;
     const char dp = points[(mode >> 4) & 3];
+    if (mode & 0x40) {
+        fuzz_reader in = {data + 1, size - 1};
+        if (mode & 8) check_halfway<float>(&in);
+        else check_halfway<double>(&in);
+        return 0;
+    }
     fuzz_buf b = fuzz_copy(data + 1, size - 1);
     if (mode & 8) check<float>(flags, dp, (const char *)b.p, b.n);
     else check<double>(flags, dp, (const char *)b.p, b.n);
