@@ -76,6 +76,21 @@ speed_line(sprintf("hex-encode %d lines", length(lines)), timed(qx_encode_hex(li
 
 # ---- dates and times ---------------------------------------------------------
 
+section("dates and times")
+stamps <- qx_parse_datetime(sample$stamp)
+cat(sprintf("  %d timestamps from %s to %s\n", sum(!is.na(stamps)),
+            qx_format_datetime(min(stamps)), qx_format_datetime(max(stamps))))
+cat(sprintf("  formatting them back gives the same text: %s\n",
+            identical(qx_format_datetime(stamps, 3), sample$stamp)))
+odd <- c(sample$stamp[1], sub("Z$", "+05:30", sample$stamp[1]), "2026-02-29T10:00:00Z",
+         "2026-03-01 25:00")
+cat(sprintf("  %-29s -> %s\n", odd, qx_format_datetime(qx_parse_datetime(odd), 3)), sep = "")
+busiest <- sort(table(qx_format_date(qx_parse_date(substr(sample$stamp, 1, 10)))), decreasing = TRUE)[1]
+cat(sprintf("  busiest day: %s (%d lines)\n", names(busiest), busiest[[1]]))
+big_stamps <- rep(sample$stamp, 50)
+speed_line(sprintf("parse %d timestamps", length(big_stamps)), timed(qx_parse_datetime(big_stamps)),
+           timed(as.POSIXct(big_stamps, tz = "UTC", format = "%Y-%m-%dT%H:%M:%OSZ")))
+
 # ---- number parsing ----------------------------------------------------------
 
 section("number parsing")

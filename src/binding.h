@@ -31,17 +31,33 @@ static inline qx_bytes qx_chars(SEXP elt) {
     return {(const uint8_t *)R_CHAR(elt), (size_t)LENGTH(elt)};
 }
 
-// How many elements ahead of the current one a loop over a character vector
-// asks the processor to fetch. Elements of a large vector live all over R's
-// heap; fetching ahead overlaps those cache misses instead of paying them one
-// by one.
-static constexpr R_xlen_t QX_PREFETCH_AHEAD = 12;
+// ---- element loops over character vectors ------------------------------
 
-// Hints that the element `elt` (a CHARSXP) will be read soon: its header,
-// which holds the length, and the start of its bytes.
-static inline void qx_prefetch_string(SEXP elt) {
-    __builtin_prefetch((const void *)elt);
-    __builtin_prefetch((const char *)elt + 64);
+// The elements of a large character vector lie scattered over R's heap, so a
+// loop that reads them one after another mostly waits for memory. Element
+// loops read the element array directly and ask for the string this many
+// elements ahead: its header, its first bytes and the next cache line.
+static constexpr R_xlen_t QX_PREFETCH_AHEAD = 24;
+
+// The element array of x, or NULL when x is empty (it may then be of any type)
+// or ALTREP (whose array may not exist): such elements are read one at a time
+// with STRING_ELT, which also rejects a vector that is not character.
+static inline const SEXP *qx_string_array(SEXP x) {
+    return (XLENGTH(x) == 0 || ALTREP(x)) ? NULL : STRING_PTR_RO(x);
+}
+
+// Element i of x (of length n), through the array when there is one, and a
+// prefetch of the element QX_PREFETCH_AHEAD places on. Forced inline: as an
+// ordinary function GCC judges the prefetches free of effects and drops them.
+__attribute__((always_inline)) static inline SEXP qx_string_at(SEXP x, const SEXP *elts,
+                                                               R_xlen_t i, R_xlen_t n) {
+    if (!elts) return STRING_ELT(x, i);
+    if (i + QX_PREFETCH_AHEAD < n) {
+        const char *node = (const char *)elts[i + QX_PREFETCH_AHEAD];
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+    }
+    return elts[i];
 }
 
 // All bytes of a raw vector.

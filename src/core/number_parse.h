@@ -226,8 +226,6 @@ struct qx_scanned_number {
     qx_digit_span fraction_digits;
 };
 
-static inline bool qx_is_digit(char c) { return (unsigned char)(c - '0') < 10; }
-
 static inline bool qx_is_space(char c) { return c == ' ' || (unsigned char)(c - 9) < 5; }
 
 static inline uint64_t qx_load64(const char *p) {

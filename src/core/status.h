@@ -55,6 +55,9 @@ static constexpr char qx_digit_pairs[201] =
     "80818283848586878889"
     "90919293949596979899";
 
+// Whether c is one of the bytes "0" to "9".
+static inline bool qx_is_digit(char c) { return (unsigned char)(c - '0') < 10; }
+
 // Writes v as 16 lowercase hexadecimal digits, most significant first, to
 // dst[0..15]. Writes nothing else.
 static inline void qx_write_hex64(uint64_t v, char *dst) {

@@ -1,0 +1,502 @@
+// Proleptic Gregorian day arithmetic, ISO-8601 week dates, and the ISO-8601
+// date-time parser and formatter. Depends on core/status.h only.
+#ifndef QX_CORE_DATETIME_H
+#define QX_CORE_DATETIME_H
+
+#include <bit>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "status.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "the date pattern test reads little-endian words");
+
+// ==== calendar ==============================================================
+//
+// A day count is a signed 32-bit number of days since 1970-01-01 (day 0, a
+// Thursday). Every 32-bit day count is a date from -5877641-06-23 to
+// 5881580-07-11, and every conversion below is exact over that range.
+//
+// The conversions work in "computational years" that begin on 1 March, so
+// that the leap day is the last day of the year, and shift years and days by
+// a whole number of 400-year cycles so that every intermediate is
+// non-negative and unsigned division is floor division.
+
+struct qx_civil {
+    int32_t year;   // astronomical: year 0 exists, year -1 precedes it
+    uint32_t month; // 1..12
+    uint32_t day;   // 1..31
+};
+
+struct qx_iso_date {
+    int32_t year;     // ISO week-numbering year
+    uint32_t week;    // 1..53
+    uint32_t weekday; // 1 = Monday .. 7 = Sunday
+};
+
+// 14704 cycles of 400 years: the shift that makes every supported year
+// positive. The day shift is that many cycles of 146097 days plus the 719468
+// days from 0000-03-01 to 1970-01-01.
+static constexpr int64_t QX_ERA_YEARS = 5881600;
+static constexpr int64_t QX_ERA_DAYS = 2148929756;
+// Day 0 is a Thursday (weekday index 3) and QX_WEEK_SHIFT is 3 mod 7, so
+// (n + QX_WEEK_SHIFT) mod 7 is the weekday index, 0 on Mondays.
+static constexpr int64_t QX_WEEK_SHIFT = 2148929758;
+
+// True when `year` is a leap year. The remainders truncate toward zero, which
+// keeps the rule right for negative years (-4 and -400 leap, -100 not).
+static inline bool qx_is_leap_year(int32_t year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+// Length of `month` of `year`: 28..31, or 0 for a month outside 1..12.
+static inline uint32_t qx_days_in_month(int32_t year, uint32_t month) {
+    if (month < 1 || month > 12) return 0;
+    if (month == 2) return qx_is_leap_year(year) ? 29 : 28;
+    // Months 4, 6, 9, 11 have 30 days; the bit pattern holds them.
+    return (0x0A50u >> month) & 1 ? 30 : 31;
+}
+
+// Day count of a civil date, not reduced: the exact 64-bit value for every
+// year of the supported range, even where it lies outside 32 bits (1 January
+// of the first year does). Nothing is validated: day and month count on
+// linearly (month 0 is December of the year before, 13 and 14 are January and
+// February of the next). Years below -5881600 wrap in unsigned arithmetic and
+// give a meaningless but well-defined value.
+static inline int64_t qx_days_from_civil64(int32_t year, uint32_t month, uint32_t day) {
+    const uint64_t j = month <= 2;
+    const uint64_t y = (uint64_t)((int64_t)year + QX_ERA_YEARS) - j;
+    const uint64_t m = (uint64_t)month + 12 * j; // 3..14 for months 1..12
+    const uint64_t year_part = 1461 * y / 4 - y / 100 + y / 400;
+    const uint64_t month_part = (979 * m - 2919) / 32;
+    return (int64_t)(year_part + month_part + (uint64_t)day - 1 - (uint64_t)QX_ERA_DAYS);
+}
+
+// Day count of a civil date, reduced to 32 bits. Callers validate month and
+// day first (see qx_days_from_civil64 for what unvalidated input gives).
+static inline int32_t qx_days_from_civil(int32_t year, uint32_t month, uint32_t day) {
+    return (int32_t)(uint32_t)(uint64_t)qx_days_from_civil64(year, month, day);
+}
+
+// Civil date of a 64-bit day count. Exact whenever n + QX_ERA_DAYS is
+// non-negative and the year fits 32 bits: every 32-bit day count and the few
+// days just outside that range which the ISO week computations reach.
+static inline qx_civil qx_civil_from_days64(int64_t n) {
+    // Unsigned throughout: a count far outside the range wraps instead of
+    // overflowing (its date is then meaningless, as documented above).
+    const uint64_t shifted = (uint64_t)n + (uint64_t)QX_ERA_DAYS;
+    const uint64_t n1 = 4 * shifted + 3;
+    const uint64_t century = n1 / 146097;
+    const uint64_t n2 = (n1 % 146097) | 3;
+    const uint64_t p2 = 2939745 * n2;
+    const uint64_t year_of_century = p2 >> 32;
+    const uint32_t day_of_year = (uint32_t)p2 / 11758980; // 0 = 1 March
+    const uint32_t n3 = 2141 * day_of_year + 197913;
+    const uint32_t month = n3 >> 16;                  // 3..14
+    const uint32_t day = (n3 & 0xFFFF) / 2141;        // 0-based
+    const uint32_t j = day_of_year >= 306;            // January or February
+    const uint64_t year = 100 * century + year_of_century + j - (uint64_t)QX_ERA_YEARS;
+    return {(int32_t)(uint32_t)year, month - 12 * j, day + 1};
+}
+
+// Civil date of a day count.
+static inline qx_civil qx_civil_from_days(int32_t n) { return qx_civil_from_days64(n); }
+
+// Weekday index of a 64-bit day count: 0 = Monday .. 6 = Sunday; equal to
+// (n + QX_WEEK_SHIFT) mod 7, computed without the sum so that no int64 value
+// can overflow (n % 7 lies in -6..6).
+static inline uint32_t qx_weekday_index64(int64_t n) {
+    return (uint32_t)((n % 7 + 7 + QX_WEEK_SHIFT % 7) % 7);
+}
+
+// ISO weekday of a day count: 1 = Monday .. 7 = Sunday.
+static inline uint32_t qx_weekday(int32_t n) { return qx_weekday_index64(n) + 1; }
+
+// ISO week date of a day count. The Thursday of n's week decides the ISO
+// year; that Thursday and 1 January of the ISO year are carried in 64 bits,
+// because near either end of the range they lie outside 32 bits.
+static inline qx_iso_date qx_iso_week(int32_t n) {
+    const uint32_t w = qx_weekday_index64(n);
+    const int64_t thursday = (int64_t)n - w + 3;
+    const int32_t year = qx_civil_from_days64(thursday).year;
+    const int64_t jan1 = qx_days_from_civil64(year, 1, 1);
+    return {year, (uint32_t)((thursday - jan1) / 7 + 1), w + 1};
+}
+
+// Day count of an ISO week date, reduced to 32 bits. Week and weekday are not
+// validated: they count on linearly from the Monday of week 1 (which is the
+// Monday on or before 4 January), wrapping in unsigned arithmetic.
+static inline int32_t qx_days_from_iso_week(int32_t year, int64_t week, int64_t weekday) {
+    const int64_t jan4 = qx_days_from_civil64(year, 1, 4);
+    const uint64_t monday = (uint64_t)jan4 - qx_weekday_index64(jan4);
+    const uint64_t n = monday + 7 * ((uint64_t)week - 1) + ((uint64_t)weekday - 1);
+    return (int32_t)(uint32_t)n;
+}
+
+// Number of ISO weeks in an ISO year: 53 when 1 January is a Thursday, or a
+// Wednesday of a leap year; 52 otherwise.
+static inline uint32_t qx_iso_weeks_in_year(int32_t year) {
+    const uint32_t j = qx_weekday_index64(qx_days_from_civil64(year, 1, 1));
+    return (j == 3 || (j == 2 && qx_is_leap_year(year))) ? 53 : 52;
+}
+
+// ==== parser ================================================================
+
+// A broken-down ISO-8601 date-time. The parser sets every field; fields the
+// text does not give are 0 (a date alone has both flags false).
+struct qx_datetime {
+    int32_t year;        // -999999..999999 from the parser
+    uint8_t month;       // 1..12
+    uint8_t day;         // 1..31, within the month
+    uint8_t hour;        // 0..23
+    uint8_t minute;      // 0..59
+    uint8_t second;      // 0..60 (60 is a leap second, kept as is)
+    uint32_t nanosecond; // 0..999999999
+    int32_t offset;      // seconds east of UTC
+    bool has_time;
+    bool has_offset;
+};
+
+// Parse flag: accept the expanded year form, a sign and six digits.
+static constexpr int QX_DATE_EXPANDED = 1;
+
+static inline uint32_t qx_pair_value(const char *p) {
+    return (uint32_t)(p[0] - '0') * 10 + (uint32_t)(p[1] - '0');
+}
+
+// Fallback for text that is not the expected shape: walk `tmpl` ("d" is any
+// digit, other bytes stand for themselves) over the input from q. Running out
+// of input first means a proper prefix (incomplete, ptr = end); a byte that
+// does not match means malformed text (invalid, ptr = begin). Callers use it
+// only where the template cannot match in full; should it do so, the text is
+// called invalid.
+static inline qx_parse_result qx_template_fail(const char *begin, const char *q, const char *end,
+                                               const char *tmpl) {
+    for (; *tmpl; tmpl++, q++) {
+        if (q == end) return {end, QX_ERR_INCOMPLETE};
+        const bool ok = *tmpl == 'd' ? qx_is_digit(*q) : *q == *tmpl;
+        if (!ok) return {begin, QX_ERR_INVALID};
+    }
+    return {begin, QX_ERR_INVALID};
+}
+
+// Tests the 8 bytes at p against "dddd-dd-" in one word and, on a match,
+// stores the word with '0' removed from every byte. Reads exactly p[0..7].
+static inline bool qx_date_word(const char *p, uint64_t *word) {
+    uint64_t x;
+    memcpy(&x, p, 8);
+    x ^= 0x2D30302D30303030ull; // "0000-00-" little-endian
+    // A digit lane now holds 0..9: adding 6 leaves bit 4 clear and the high
+    // nibble is 0. A dash lane holds 0: its mask is the whole byte.
+    const uint64_t bad = ((x + 0x0006060006060606ull) & 0x0010100010101010ull) |
+                         (x & 0xfff0f0fff0f0f0f0ull);
+    *word = x;
+    return bad == 0;
+}
+
+// Checks month and day of a parsed date and fills `out` on success.
+static inline qx_parse_result qx_finish_date(const char *begin, const char *end_of_date,
+                                             int32_t year, uint32_t month, uint32_t day,
+                                             qx_datetime *out) {
+    if (day == 0 || day > qx_days_in_month(year, month)) return {begin, QX_ERR_INVALID};
+    *out = qx_datetime{year, (uint8_t)month, (uint8_t)day, 0, 0, 0, 0, 0, false, false};
+    return {end_of_date, QX_OK};
+}
+
+// Parses a calendar date at the start of [begin, end): "YYYY-MM-DD", or with
+// QX_DATE_EXPANDED also "+YYYYYY-MM-DD" / "-YYYYYY-MM-DD" ("-000000" is not a
+// year). Trailing bytes are left alone.
+// Returns QX_OK with ptr past the date and `out` filled (time fields and
+// flags 0); QX_ERR_INCOMPLETE with ptr = end when the input is a proper prefix
+// of a date; QX_ERR_INVALID with ptr = begin for anything else, including a
+// month or day out of range. `out` is untouched on error. Reads no byte
+// outside the range.
+static inline qx_parse_result qx_parse_date(const char *begin, const char *end, qx_datetime *out,
+                                            int flags) {
+    const size_t avail = (size_t)(end - begin);
+    if (avail == 0) return {begin, QX_ERR_INVALID};
+    uint64_t x;
+    if (avail >= 10 && qx_date_word(begin, &x) && qx_is_digit(begin[8]) && qx_is_digit(begin[9])) {
+        // Lane k of v is 10 * digit k + digit k + 1: lanes 0 and 2 are the
+        // year's halves, lane 5 the month. No lane exceeds 99, so no carries.
+        const uint64_t v = x * 10 + (x >> 8);
+        const uint32_t year = (uint32_t)(v & 0xFF) * 100 + (uint32_t)((v >> 16) & 0xFF);
+        const uint32_t month = (uint32_t)((v >> 40) & 0xFF);
+        return qx_finish_date(begin, begin + 10, (int32_t)year, month, qx_pair_value(begin + 8),
+                              out);
+    }
+    if ((flags & QX_DATE_EXPANDED) && (begin[0] == '+' || begin[0] == '-')) {
+        if (avail >= 13 && qx_is_digit(begin[1]) && qx_is_digit(begin[2]) &&
+            qx_date_word(begin + 3, &x) && qx_is_digit(begin[11]) && qx_is_digit(begin[12])) {
+            const uint64_t v = x * 10 + (x >> 8);
+            const uint32_t low = (uint32_t)(v & 0xFF) * 100 + (uint32_t)((v >> 16) & 0xFF);
+            const uint32_t magnitude = qx_pair_value(begin + 1) * 10000 + low;
+            const uint32_t month = (uint32_t)((v >> 40) & 0xFF);
+            if (begin[0] == '-' && magnitude == 0) return {begin, QX_ERR_INVALID};
+            const int32_t year = begin[0] == '-' ? -(int32_t)magnitude : (int32_t)magnitude;
+            return qx_finish_date(begin, begin + 13, year, month, qx_pair_value(begin + 11), out);
+        }
+        return qx_template_fail(begin, begin + 1, end, "dddddd-dd-dd");
+    }
+    return qx_template_fail(begin, begin, end, "dddd-dd-dd");
+}
+
+// The zone designator at q of a parsed date-time `dt`: "Z"/"z", a numeric
+// offset (+hh, +hhmm, +hh:mm, or with "-"), or nothing. Fills `out` on success.
+static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, const char *end,
+                                            qx_datetime dt, qx_datetime *out) {
+    const char c = *q;
+    if (c == 'Z' || c == 'z') {
+        dt.has_offset = true;
+        dt.offset = 0;
+        *out = dt;
+        return {q + 1, QX_OK};
+    }
+    if (c != '+' && c != '-') {
+        *out = dt;
+        return {q, QX_OK};
+    }
+    if (end - q < 3 || !qx_is_digit(q[1]) || !qx_is_digit(q[2]))
+        return qx_template_fail(begin, q + 1, end, "dd");
+    const uint32_t hours = qx_pair_value(q + 1);
+    uint32_t minutes = 0;
+    const char *r = q + 3;
+    if (r < end) {
+        if (*r == ':') {
+            if (end - r < 3 || !qx_is_digit(r[1]) || !qx_is_digit(r[2]))
+                return qx_template_fail(begin, r, end, ":dd");
+            minutes = qx_pair_value(r + 1);
+            r += 3;
+        } else if (qx_is_digit(*r)) {
+            if (end - r < 2 || !qx_is_digit(r[1])) return qx_template_fail(begin, r, end, "dd");
+            minutes = qx_pair_value(r);
+            r += 2;
+        }
+    }
+    if (hours > 23 || minutes > 59) return {begin, QX_ERR_INVALID};
+    const int32_t magnitude = (int32_t)(hours * 3600 + minutes * 60);
+    dt.has_offset = true;
+    dt.offset = c == '-' ? -magnitude : magnitude;
+    *out = dt;
+    return {r, QX_OK};
+}
+
+// The time of day at q (a digit, checked by the caller), then the zone.
+static inline qx_parse_result qx_parse_time(const char *begin, const char *q, const char *end,
+                                            qx_datetime dt, qx_datetime *out) {
+    if (end - q < 5 || !qx_is_digit(q[0]) || !qx_is_digit(q[1]) || q[2] != ':' ||
+        !qx_is_digit(q[3]) || !qx_is_digit(q[4]))
+        return qx_template_fail(begin, q, end, "dd:dd");
+    const uint32_t hour = qx_pair_value(q);
+    const uint32_t minute = qx_pair_value(q + 3);
+    uint32_t second = 0, nanosecond = 0;
+    q += 5;
+    if (q < end && *q == ':') {
+        if (end - q < 3 || !qx_is_digit(q[1]) || !qx_is_digit(q[2]))
+            return qx_template_fail(begin, q, end, ":dd");
+        second = qx_pair_value(q + 1);
+        q += 3;
+        if (q < end && *q == '.') {
+            q++;
+            if (q == end) return {end, QX_ERR_INCOMPLETE};
+            if (!qx_is_digit(*q)) return {begin, QX_ERR_INVALID};
+            // The first nine digits are the nanoseconds; later ones are
+            // consumed and dropped (truncation, never rounding).
+            int taken = 0;
+            for (; q < end && qx_is_digit(*q); q++) {
+                if (taken < 9) {
+                    nanosecond = nanosecond * 10 + (uint32_t)(*q - '0');
+                    taken++;
+                }
+            }
+            for (; taken < 9; taken++) nanosecond *= 10;
+        }
+    }
+    // Ranges are checked only once the syntax is read, so a short text is
+    // incomplete before it is out of range.
+    if (hour > 23 || minute > 59 || second > 60) return {begin, QX_ERR_INVALID};
+    dt.hour = (uint8_t)hour;
+    dt.minute = (uint8_t)minute;
+    dt.second = (uint8_t)second;
+    dt.nanosecond = nanosecond;
+    dt.has_time = true;
+    if (q == end) {
+        *out = dt;
+        return {q, QX_OK};
+    }
+    return qx_parse_zone(begin, q, end, dt, out);
+}
+
+// Parses an ISO-8601 date-time at the start of [begin, end): a date (as
+// qx_parse_date, same flags), then optionally "T"/"t" or a space, a time
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.fff..." (any number of fraction digits,
+// truncated to nanoseconds), then optionally "Z"/"z" or an offset "+hh",
+// "+hhmm", "+hh:mm" (or "-"). A space not followed by a digit ends the text
+// before the space; any other unexpected byte ends it where it stands.
+// Returns QX_OK with ptr past the consumed text and `out` filled (unset
+// fields 0); QX_ERR_INCOMPLETE with ptr = end for a proper prefix of a
+// date-time; QX_ERR_INVALID with ptr = begin for malformed text or any field
+// out of range (hour > 23, minute > 59, second > 60, offset hours > 23 or
+// minutes > 59). `out` is untouched on error. Reads no byte outside the range.
+static inline qx_parse_result qx_parse_datetime(const char *begin, const char *end,
+                                                qx_datetime *out, int flags) {
+    qx_datetime dt;
+    qx_parse_result r = qx_parse_date(begin, end, &dt, flags);
+    if (r.status != QX_OK) return r;
+    const char *p = r.ptr;
+    if (p == end) {
+        *out = dt;
+        return r;
+    }
+    if (*p == 'T' || *p == 't') {
+        if (p + 1 == end) return {end, QX_ERR_INCOMPLETE};
+        if (!qx_is_digit(p[1])) return {begin, QX_ERR_INVALID};
+        return qx_parse_time(begin, p + 1, end, dt, out);
+    }
+    if (*p == ' ' && p + 1 < end && qx_is_digit(p[1]))
+        return qx_parse_time(begin, p + 1, end, dt, out);
+    *out = dt;
+    return {p, QX_OK};
+}
+
+// ==== formatter =============================================================
+
+// Longest text of qx_format_date: a sign, seven year digits, "-MM-DD".
+static constexpr size_t QX_DATE_MAX_LEN = 14;
+// Longest text of qx_format_datetime: a sign and ten year digits, "-MM-DD",
+// "Thh:mm:ss", a point and nine digits, and "+hh:mm".
+static constexpr size_t QX_DATETIME_MAX_LEN = 42;
+
+// Number of decimal digits of v (1..10).
+static inline uint32_t qx_decimal_width(uint32_t v) {
+    uint32_t n = 1;
+    for (uint32_t limit = 10; n < 10 && v >= limit; limit *= 10) n++;
+    return n;
+}
+
+// Writes v as exactly `width` digits with leading zeros, right to left two at
+// a time from the digit-pair table; an odd width writes its first digit
+// alone. Digits of v beyond the width are dropped.
+static inline void qx_write_digits(char *dst, uint32_t v, uint32_t width) {
+    char *p = dst + width;
+    while (width >= 2) {
+        const uint32_t pair = v % 100;
+        v /= 100;
+        p -= 2;
+        memcpy(p, qx_digit_pairs + 2 * pair, 2);
+        width -= 2;
+    }
+    if (width) *--p = (char)('0' + v % 10);
+}
+
+static inline void qx_write_pair(char *dst, uint32_t v) {
+    memcpy(dst, qx_digit_pairs + 2 * (v % 100), 2);
+}
+
+// Length of the date text of `year`: 10 for years 0..9999, else a sign and
+// at least six digits.
+static inline size_t qx_date_text_len(int32_t year) {
+    if (year >= 0 && year <= 9999) return 10;
+    const uint32_t magnitude = year < 0 ? 0u - (uint32_t)year : (uint32_t)year;
+    const uint32_t width = qx_decimal_width(magnitude);
+    return 1 + (width < 6 ? 6 : width) + 6;
+}
+
+// Writes the date text of (year, month, day) into dst, which holds
+// qx_date_text_len(year) bytes. Month and day are written modulo 100.
+static inline void qx_write_date_text(char *dst, int32_t year, uint32_t month, uint32_t day) {
+    char *p = dst;
+    if (year >= 0 && year <= 9999) {
+        qx_write_digits(p, (uint32_t)year, 4);
+        p += 4;
+    } else {
+        const uint32_t magnitude = year < 0 ? 0u - (uint32_t)year : (uint32_t)year;
+        uint32_t width = qx_decimal_width(magnitude);
+        if (width < 6) width = 6;
+        *p++ = year < 0 ? '-' : '+';
+        qx_write_digits(p, magnitude, width);
+        p += width;
+    }
+    p[0] = '-';
+    qx_write_pair(p + 1, month);
+    p[3] = '-';
+    qx_write_pair(p + 4, day);
+}
+
+// Writes the ISO-8601 date of day count `days` into buf when it fits.
+// Returns the text's length L (10..14). When capacity < L nothing is written;
+// otherwise exactly L bytes are. No terminator is written.
+static inline size_t qx_format_date(char *buf, size_t capacity, int32_t days) {
+    const qx_civil c = qx_civil_from_days(days);
+    const size_t len = qx_date_text_len(c.year);
+    if (capacity < len) return len;
+    qx_write_date_text(buf, c.year, c.month, c.day);
+    return len;
+}
+
+// Fraction width for nanoseconds f (0..999999999): 0, 3, 6 or 9 digits, the
+// shortest that shows f exactly.
+static inline uint32_t qx_fraction_width(uint32_t f) {
+    if (f == 0) return 0;
+    if (f % 1000000 == 0) return 3;
+    if (f % 1000 == 0) return 6;
+    return 9;
+}
+
+// Writes the ISO-8601 text of `dt` into buf when it fits: the date; with
+// has_time, "Thh:mm:ss" and the shortest exact fraction (none, 3, 6 or 9
+// digits of nanosecond mod 10^9); with has_time and has_offset, "Z" for
+// offsets of less than a minute, else "+hh:mm"/"-hh:mm" (seconds of the
+// offset dropped). Nothing is validated: two-digit fields, and the offset's
+// hours, are written modulo 100; years outside 0..9999 get a sign and at
+// least six digits.
+// Returns the text's length L (at most QX_DATETIME_MAX_LEN). When capacity < L
+// nothing is written; otherwise exactly L bytes are. No terminator is written.
+static inline size_t qx_format_datetime(char *buf, size_t capacity, const qx_datetime *dt) {
+    const size_t date_len = qx_date_text_len(dt->year);
+    size_t len = date_len;
+    uint32_t frac = 0, frac_width = 0;
+    size_t zone_len = 0;
+    if (dt->has_time) {
+        frac = dt->nanosecond % 1000000000u;
+        frac_width = qx_fraction_width(frac);
+        len += 9 + (frac_width ? 1 + frac_width : 0);
+        if (dt->has_offset) {
+            zone_len = dt->offset >= -59 && dt->offset <= 59 ? 1 : 6;
+            len += zone_len;
+        }
+    }
+    if (capacity < len) return len;
+
+    qx_write_date_text(buf, dt->year, dt->month, dt->day);
+    if (!dt->has_time) return len;
+    char *p = buf + date_len;
+    p[0] = 'T';
+    qx_write_pair(p + 1, dt->hour);
+    p[3] = ':';
+    qx_write_pair(p + 4, dt->minute);
+    p[6] = ':';
+    qx_write_pair(p + 7, dt->second);
+    p += 9;
+    if (frac_width) {
+        *p++ = '.';
+        const uint32_t scaled = frac_width == 3 ? frac / 1000000 : frac_width == 6 ? frac / 1000 : frac;
+        qx_write_digits(p, scaled, frac_width);
+        p += frac_width;
+    }
+    if (zone_len == 1) {
+        *p = 'Z';
+    } else if (zone_len == 6) {
+        const int64_t offset = dt->offset;
+        const uint64_t minutes = (uint64_t)(offset < 0 ? -offset : offset) / 60;
+        p[0] = offset < 0 ? '-' : '+';
+        qx_write_pair(p + 1, (uint32_t)(minutes / 60 % 100));
+        p[3] = ':';
+        qx_write_pair(p + 4, (uint32_t)(minutes % 60));
+    }
+    return len;
+}
+
+#endif
