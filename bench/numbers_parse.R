@@ -7,6 +7,7 @@
 # and reports its throughput on the random-double texts.
 # Run from the repository root: Rscript bench/numbers_parse.R
 source("bench/common.R")
+options(width = 150) # one table row per line
 
 n <- 1e6
 set.seed(11)
@@ -72,6 +73,23 @@ tables <- list(
                   nchar = quote(nchar(repeated))), n, env = env, min_iterations = 15)
 )
 res <- print_bench(tables, "Number parsing")
+
+# The same cases by the least CPU time of 25 runs: on a loaded machine this
+# moves much less than the wall-clock median above.
+cpu_min <- function(expr, env, times = 25) {
+  min(vapply(seq_len(times), function(i) system.time(eval(expr, env))[["user.self"]], 0))
+}
+cpu_rows <- do.call(rbind, lapply(list(
+  list("random doubles", double_cases(quote(doubles), files$doubles)),
+  list("short decimals", double_cases(quote(decimals), files$decimals)),
+  list("integers", integer_cases(quote(integers), files$integers))
+), function(d) {
+  t <- vapply(d[[2]], cpu_min, 0, env = env)
+  data.frame(dataset = d[[1]], fun = names(t), cpu_ms = round(t * 1e3),
+             ratio_quorix_faster = sprintf("%.2fx", t / t[1]), row.names = NULL)
+}))
+cat("\nLeast user CPU time of 25 runs (1e6 items)\n")
+print(cpu_rows, row.names = FALSE, right = FALSE)
 
 # How often each peer misreads the random doubles (correct: qx_parse_double,
 # checked against strtod by the tests).

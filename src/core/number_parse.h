@@ -226,8 +226,6 @@ struct qx_scanned_number {
     qx_digit_span fraction_digits;
 };
 
-static inline bool qx_is_space(char c) { return c == ' ' || (unsigned char)(c - 9) < 5; }
-
 static inline uint64_t qx_load64(const char *p) {
     uint64_t v;
     memcpy(&v, p, 8);
@@ -760,7 +758,7 @@ static inline qx_adjusted_mantissa qx_digit_comp(const qx_scanned_number *number
 // it. Returns QX_ERR_RANGE when a nonzero value rounds to zero or infinity
 // (the signed zero or infinity is still written), else QX_OK.
 template <typename T>
-static inline qx_status qx_convert_decimal(const qx_scanned_number *number, T *out) {
+[[nodiscard]] static inline qx_status qx_convert_decimal(const qx_scanned_number *number, T *out) {
     constexpr const qx_binary_format &F = qx_format_of<T>::f;
     typedef typename qx_format_of<T>::bits bits_t;
     const uint64_t w = number->mantissa;
@@ -797,7 +795,7 @@ static inline qx_parse_result qx_parse_decimal(const char *first, const char *la
     const bool skip = (flags & QX_PARSE_SKIP_SPACE) != 0;
     const char *p = first;
     if (skip)
-        while (p < last && qx_is_space(*p)) p++;
+        while (p < last && qx_is_space((uint8_t)*p)) p++;
     if (p >= last) {
         *out = 0;
         return {first, QX_ERR_INVALID};
@@ -817,7 +815,7 @@ static inline qx_parse_result qx_parse_decimal(const char *first, const char *la
     if (r.status == QX_OK) {
         const char *s = first;
         if (skip)
-            while (s < last && qx_is_space(*s)) s++;
+            while (s < last && qx_is_space((uint8_t)*s)) s++;
         if (s < last && (*s == '+' || *s == '-')) s++;
         if (s < last && (*s == 'n' || *s == 'N') && r.ptr - s > 3) r.ptr = s + 3;
     }
@@ -826,14 +824,14 @@ static inline qx_parse_result qx_parse_decimal(const char *first, const char *la
 
 // One double from [first, last); see qx_parse_decimal. `out` always receives
 // a value (0.0 on failure). decimal_point 0 means '.'.
-static inline qx_parse_result qx_parse_f64(const char *first, const char *last, double *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_f64(const char *first, const char *last, double *out, uint32_t flags,
                                            char decimal_point) {
     return qx_parse_decimal<double>(first, last, out, flags, decimal_point);
 }
 
 // One float from [first, last), rounded once from the decimal text (never
 // through a double); see qx_parse_decimal.
-static inline qx_parse_result qx_parse_f32(const char *first, const char *last, float *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_f32(const char *first, const char *last, float *out, uint32_t flags,
                                            char decimal_point) {
     return qx_parse_decimal<float>(first, last, out, flags, decimal_point);
 }
@@ -858,7 +856,7 @@ static inline qx_parse_result qx_parse_integer(const char *first, const char *la
     if (base < 2 || base > 36) return invalid;
     const char *p = first;
     if (flags & QX_PARSE_SKIP_SPACE)
-        while (p < last && qx_is_space(*p)) p++;
+        while (p < last && qx_is_space((uint8_t)*p)) p++;
     if (json) {
         if (base != 10) return invalid;
         const char *j = p;
@@ -938,22 +936,22 @@ static inline qx_parse_result qx_parse_integer(const char *first, const char *la
     return {p, QX_OK};
 }
 
-static inline qx_parse_result qx_parse_i32(const char *first, const char *last, int32_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_i32(const char *first, const char *last, int32_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<int32_t>(first, last, out, flags, base);
 }
 
-static inline qx_parse_result qx_parse_i64(const char *first, const char *last, int64_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_i64(const char *first, const char *last, int64_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<int64_t>(first, last, out, flags, base);
 }
 
-static inline qx_parse_result qx_parse_u32(const char *first, const char *last, uint32_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_u32(const char *first, const char *last, uint32_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<uint32_t>(first, last, out, flags, base);
 }
 
-static inline qx_parse_result qx_parse_u64(const char *first, const char *last, uint64_t *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_u64(const char *first, const char *last, uint64_t *out, uint32_t flags,
                                            int32_t base) {
     return qx_parse_integer<uint64_t>(first, last, out, flags, base);
 }
