@@ -46,16 +46,13 @@ probe() {
 install_clang() {
   command -v apt-get >/dev/null 2>&1 || return 0
   local sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo -n)
-  local pkgs=()
-  command -v clang++ >/dev/null 2>&1 || pkgs+=(clang)
-  echo "fuzz: installing clang and its fuzzer runtime"
-  if [ ${#pkgs[@]} -gt 0 ]; then
-    "${sudo_cmd[@]}" apt-get update -qq >/dev/null 2>&1 || true
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo -n); fi
+  echo "fuzz: installing clang and its fuzzer runtime with apt-get"
+  "${sudo_cmd[@]}" apt-get update -qq >/dev/null 2>&1 || true
+  if ! command -v clang++ >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-      "${pkgs[@]}" >/dev/null 2>&1 || return 0
+      clang >/dev/null 2>&1 || return 0
   fi
-  command -v clang++ >/dev/null 2>&1 || return 0
   local major
   major=$(clang++ -dumpversion | cut -d. -f1)
   if apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
