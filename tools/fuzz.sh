@@ -75,7 +75,15 @@ fi
 # newer than its binary; stale targets build side by side, one per core.
 shopt -s nullglob
 targets=()
-for src in fuzz/*.cpp; do targets+=("$(basename "${src%.cpp}")"); done
+for src in fuzz/*.cpp; do
+  # A target over a core header that is not in this tree yet waits for it.
+  missing=""
+  for h in $(sed -n 's/^#include "\(core\/[^"]*\)".*/\1/p' "$src"); do
+    [ -e "src/$h" ] || missing="$missing $h"
+  done
+  if [ -n "$missing" ]; then echo "fuzz: skipping $(basename "${src%.cpp}") (no$missing yet)"; continue; fi
+  targets+=("$(basename "${src%.cpp}")")
+done
 if [ ${#targets[@]} -eq 0 ]; then echo "fuzz: no targets in fuzz/"; exit 0; fi
 deps=(fuzz/*.h src/core/*.h src/core/tables/*.h)
 stale=()
