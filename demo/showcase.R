@@ -110,6 +110,22 @@ speed_line(sprintf("parse %d decimals", length(big_amounts)),
 
 # ---- number formatting -------------------------------------------------------
 
+section("shortest round-trip number formatting")
+# The sample's amounts split three ways: the shares need all their digits.
+shares <- as.numeric(sample$amount) / 3
+longer <- which(nchar(sprintf("%.17g", shares)) > nchar(qx_format_double(shares)))
+for (i in c(1, 2, longer[1])) {
+  cat(sprintf("  %-22s as.character %-18s sprintf %%.17g %s\n", qx_format_double(shares[i]),
+              as.character(shares[i]), sprintf("%.17g", shares[i])))
+}
+cat(sprintf("  texts that read back to a different double: as.character %d of %d, quorix %d\n",
+            sum(qx_parse_double(as.character(shares)) != shares), length(shares),
+            sum(qx_parse_double(qx_format_double(shares)) != shares)))
+many <- rep(shares, 50)
+# as.character() defers making its strings; counting their bytes makes them.
+speed_line(sprintf("format %d doubles", length(many)), timed(qx_format_double(many)),
+           timed(nchar(as.character(many), type = "bytes")))
+
 # ---- hashing -----------------------------------------------------------------
 
 section("XXH3 hashing")
