@@ -28,6 +28,7 @@ demo: install
 # Native programs over the core (no R), then the testthat suite against the
 # installed package. The suite prints the closing `testthat: N passed, N failed`.
 test: install native-tests
+	@tools/fuzz.sh --short
 	$(RSCRIPT) tools/run-tests.R
 
 native-tests:
@@ -44,6 +45,10 @@ verify: install
 # The whole suite against an ASan + UBSan build of the module.
 sanitize: deps
 	@tools/sanitize.sh
+
+# Every fuzz target for FUZZ_SECONDS each (clang, libFuzzer, ASan + UBSan).
+fuzz:
+	@tools/fuzz.sh $(or $(FUZZ_SECONDS),60)
 
 docs:
 	@tools/install-deps.sh dev
