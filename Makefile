@@ -61,4 +61,4 @@ check: deps
 	_R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual quorix_*.tar.gz
 
 clean:
-	rm -rf quorix.Rcheck quorix_*.tar.gz src/*.o src/*.so src/*/*.o tests/native/bin
+	rm -rf quorix.Rcheck quorix_*.tar.gz src/*.o src/*.so src/*/*.o tests/native/bin fuzz/bin
