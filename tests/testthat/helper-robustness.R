@@ -26,7 +26,7 @@ representative_calls <- function() {
     quorix_test_half_encode_bits = list(c(0, 1065353216), 1L),
     quorix_test_fits = list(c(0.5, 0.1, 1e40), 16L),
     quorix_test_endian = list(as.raw(1:16), 2L),
-    quorix_test_utf8_exhaustive = NULL,  # too slow under torture; covered by the utf8 tests
+    quorix_test_utf8_exhaustive = list(),
     quorix_test_utf8_count = list(as.raw(c(0x61, 0xE2, 0x82, 0xAC))),
     quorix_test_hex_encode = list(as.raw(1:4), 8, FALSE),
     quorix_test_hex_decode = list(charToRaw("0a0B"), 2),

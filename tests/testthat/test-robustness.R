@@ -70,6 +70,10 @@ test_that("no entry point crashes, hangs or fails silently on hostile arguments"
   batches <- split(calls, rep(1:8, length.out = length(calls)))
   runs <- parallel::mclapply(batches, run_child, mc.cores = 2)
 
+  # QUORIX_HOSTILE_REPORT=<file> keeps the per-entry-point summaries.
+  report <- Sys.getenv("QUORIX_HOSTILE_REPORT")
+  if (nzchar(report)) writeLines(unlist(lapply(runs, `[[`, "output")), report)
+
   for (b in seq_along(batches)) {
     run <- runs[[b]]
     for (name in names(batches[[b]])) {
