@@ -1,28 +1,194 @@
-# Argument checks shared by the exported functions. Each raises an error that
-# names the argument the caller got wrong.
+# Argument checks shared by the exported functions, and the two functions that
+# raise quorix conditions. Every check takes `call`, the environment of the
+# exported function, so that the error reports that function ("Error in
+# `qx_parse_double()`:") rather than the helper that noticed the problem.
+# Messages name the argument and say what it got: "`x` must be a character
+# vector, not an integer vector."
 
-stop_arg <- function(arg, must, call = parent.frame()) {
-  stop(sprintf("`%s` must be %s.", arg, must), call. = FALSE)
+# ---- raising conditions ------------------------------------------------------
+
+abort_arg <- function(message, call) {
+  rlang::abort(message, class = c("quorix_error_arg", "quorix_error"), call = call)
 }
 
-check_text_or_raw <- function(x, arg = "x") {
-  if (!is.character(x) && !is.raw(x)) {
-    stop_arg(arg, sprintf("a character or raw vector, not %s", describe_type(x)))
-  }
+abort_limit <- function(message, call) {
+  rlang::abort(message, class = c("quorix_error_limit", "quorix_error"), call = call)
 }
 
-check_character <- function(x, arg = "x") {
-  if (!is.character(x)) {
-    stop_arg(arg, sprintf("a character vector, not %s", describe_type(x)))
-  }
+# Warnings carry the exported function's call as their `call` field, which is
+# what R prints after "In".
+warn_parse <- function(message, call) {
+  rlang::warn(message, class = c("quorix_warning_parse", "quorix_warning"),
+              call = rlang::frame_call(call))
 }
 
-check_flag <- function(x, arg) {
-  if (!is.logical(x) || length(x) != 1L || is.na(x)) {
-    stop_arg(arg, "TRUE or FALSE")
-  }
+# "`x` must be <must>, not <what x is>."
+abort_must <- function(arg, must, x, call, hint = NULL) {
+  message <- sprintf("`%s` must be %s, not %s.", arg, must, describe_type(x))
+  if (!is.null(hint)) message <- paste(message, hint)
+  abort_arg(message, call)
 }
 
+# What a value is, with its article: "NULL", "a list", "a factor", "a <Date>
+# object", "an integer vector".
 describe_type <- function(x) {
-  if (is.null(x)) "NULL" else sprintf("a %s vector", typeof(x))
+  if (is.null(x)) return("NULL")
+  if (is.factor(x)) return("a factor")
+  if (is.data.frame(x)) return("a data frame")
+  if (is.object(x)) return(sprintf("a <%s> object", class(x)[1]))
+  switch(typeof(x),
+    logical = "a logical vector",
+    integer = "an integer vector",
+    double = "a double vector",
+    complex = "a complex vector",
+    character = "a character vector",
+    raw = "a raw vector",
+    list = "a list",
+    closure = , builtin = , special = "a function",
+    environment = "an environment",
+    symbol = "a symbol",
+    language = "a call",
+    sprintf("an object of type %s", typeof(x))
+  )
+}
+
+# A plain (unclassed) vector of the base type: factors, dates and other
+# classed vectors do not count, however they are stored.
+is_plain <- function(x, test) test(x) && !is.object(x)
+is_plain_number <- function(x) is_plain(x, is.numeric)
+
+# ---- input vectors -------------------------------------------------------------
+
+check_character <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.character)) abort_must(arg, "a character vector", x, call)
+}
+
+check_text_or_raw <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.character) && !is_plain(x, is.raw)) {
+    abort_must(arg, "a character or raw vector", x, call)
+  }
+}
+
+# Text, bytes, or a list whose elements are raw vectors or NULL (what the
+# decoders return).
+check_text_raw_or_list <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (is_plain(x, is.character) || is_plain(x, is.raw)) return(invisible())
+  if (!is_plain(x, is.list)) {
+    abort_must(arg, "a character vector, a raw vector or a list of raw vectors", x, call)
+  }
+  bad <- which(!vapply(x, function(e) is.null(e) || is_plain(e, is.raw), NA))
+  if (length(bad) > 0L) {
+    i <- bad[1]
+    abort_must(sprintf("%s[[%d]]", arg, i), "a raw vector or NULL", x[[i]], call)
+  }
+}
+
+# Doubles to format: numbers only, and classed numbers are sent to the
+# function that formats them.
+check_double_input <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (is_plain_number(x)) return(invisible())
+  hint <- if (inherits(x, "Date")) {
+    "Use qx_format_date() to format dates."
+  } else if (inherits(x, c("POSIXct", "POSIXlt"))) {
+    "Use qx_format_datetime() to format date-times."
+  } else if (inherits(x, "difftime")) {
+    "Convert it with as.numeric(x, units = ) first."
+  } else if (is.factor(x)) {
+    "Convert its labels with qx_parse_double(as.character(x)) first."
+  } else if (inherits(x, "integer64")) {
+    "Its exact digits are as.character(x); as.double(x) rounds above 2^53."
+  }
+  abort_must(arg, "a double or integer vector", x, call, hint)
+}
+
+check_date_input <- function(x, datetime_hint = "Use qx_format_datetime() for date-times.",
+                             arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (inherits(x, "Date") || is_plain_number(x)) return(invisible())
+  hint <- if (inherits(x, c("POSIXct", "POSIXlt"))) datetime_hint
+  abort_must(arg, "a <Date> object or a numeric vector of day counts", x, call, hint)
+}
+
+check_datetime_input <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (inherits(x, c("POSIXct", "POSIXlt")) || is_plain_number(x)) return(invisible())
+  hint <- if (inherits(x, "Date")) "Use qx_format_date() for dates."
+  abort_must(arg, "a <POSIXct> object or a numeric vector of seconds", x, call, hint)
+}
+
+# Whole numbers (or NA) of a numeric vector, such as ISO years and weeks.
+check_whole_numbers <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain_number(x)) abort_must(arg, "a numeric vector", x, call)
+  finite <- x[!is.na(x)]
+  if (any(!is.finite(finite) | finite != trunc(finite))) {
+    abort_arg(sprintf("`%s` must hold whole numbers or NA.", arg), call)
+  }
+}
+
+# The common length of vectors that recycle: each has that length or length 1
+# (any length 0 makes it 0).
+check_recycled_lengths <- function(args, call = rlang::caller_env()) {
+  lengths <- lengths(args)
+  n <- if (any(lengths == 0L)) 0L else max(lengths)
+  if (any(lengths != n & lengths != 1L)) {
+    abort_arg(sprintf("%s must have the same length or length 1, not lengths %s.",
+                      paste(sprintf("`%s`", names(args)), collapse = ", "),
+                      paste(lengths, collapse = ", ")), call)
+  }
+  n
+}
+
+# ---- options -----------------------------------------------------------------
+
+check_flag <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.logical) || length(x) != 1L || is.na(x)) {
+    abort_arg(sprintf("`%s` must be TRUE or FALSE, not %s.", arg, describe_scalar(x)), call)
+  }
+}
+
+# What a scalar option got: its value when it is a single plain value ("NA",
+# "1.5", "\"yes\""), else its type and length, since the type alone is too
+# vague when the value is wrong rather than the type.
+describe_scalar <- function(x) {
+  if (!is.atomic(x) || is.null(x) || is.object(x)) return(describe_type(x))
+  if (length(x) != 1L) return(sprintf("%s of length %d", describe_type(x), length(x)))
+  if (is.character(x) && !is.na(x)) return(encodeString(x, quote = "\""))
+  format(x, digits = 17)
+}
+
+check_number_choice <- function(x, choices, must, arg = rlang::caller_arg(x),
+                                call = rlang::caller_env()) {
+  if (!is_plain_number(x) || length(x) != 1L || is.na(x) || !x %in% choices) {
+    abort_arg(sprintf("`%s` must be %s, not %s.", arg, must, describe_scalar(x)), call)
+  }
+}
+
+# Enough for the exact value of every double: 2^-1074 has 1074 decimals.
+FIXED_DIGITS_MAX <- 1074L
+
+check_fixed_digits <- function(digits, exponent, point_zero, call = rlang::caller_env()) {
+  check_number_choice(digits, 0:FIXED_DIGITS_MAX, "NULL or a whole number from 0 to 1074",
+                      call = call)
+  if (exponent || point_zero) {
+    abort_arg("`digits` cannot be combined with `exponent = TRUE` or `point_zero = TRUE`.", call)
+  }
+}
+
+check_na_strings <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.character)) abort_must(arg, "a character vector", x, call)
+}
+
+check_decimal_mark <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || !x %in% c(".", ",")) {
+    abort_arg(sprintf("`%s` must be \".\" or \",\", not %s.", arg, describe_scalar(x)), call)
+  }
+}
+
+# XXH3 seeds are unsigned 64-bit integers. R writes the largest, 2^64 - 1, as
+# the double 2^64 (the nearest double), which the native conversion saturates
+# to 2^64 - 1; so 2^64 is the one value beyond the range that is accepted.
+check_seed <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain_number(x) || length(x) != 1L || is.na(x) || !is.finite(x) ||
+      x < 0 || x > 2^64 || x != trunc(x)) {
+    abort_arg(sprintf("`%s` must be a whole number from 0 to 2^64 - 1, not %s.", arg,
+                      describe_scalar(x)), call)
+  }
 }

@@ -1,48 +1,86 @@
 #' Parse ISO-8601 dates
 #'
-#' Reads calendar dates written `YYYY-MM-DD` (a four-digit year, then a
-#' two-digit month and day, proleptic Gregorian calendar). Each element must be
-#' exactly one date: surrounding spaces, a time of day, a signed or longer year
-#' and impossible dates such as `"2023-02-29"` give `NA`, never an error.
+#' Reads calendar dates written `YYYY-MM-DD` (proleptic Gregorian calendar):
+#' a four-digit year, or a sign and six or seven digits for the years outside 0
+#' to 9999 that [qx_format_date()] writes (`"+010000-01-01"`,
+#' `"-000001-12-31"`; `"+000000"` is year 0), then a two-digit month and day.
+#' Each element must be exactly one date: a time of day or an impossible date
+#' such as `"2023-02-29"` is a failure.
 #'
-#' @param x A character vector.
-#' @return A `Date` vector as long as `x`; `NA` where an element is `NA` or is
-#'   not exactly a valid date.
+#' `na`, `trim` and the report of failures work as for every quorix parser
+#' (see [qx_parse_double()]). Elements with an expanded year, and elements
+#' with white space around them, are read on a second pass over the elements
+#' the first pass could not read, so ordinary text is read at full speed.
+#'
+#' @inheritParams qx_parse_double
+#' @return A `Date` vector as long as `x`, with the names of `x`; `NA` where
+#'   an element is `NA`, one of `na`, or not exactly a valid date (a failure,
+#'   listed by [qx_problems()]).
+#' @inheritSection qx_parse_double Errors and warnings
 #' @seealso [qx_parse_datetime()] for date-times, [qx_format_date()] for the
-#'   way back.
+#'   way back, [qx_iso_week()] for week dates, [qx_problems()]; [as.Date()] in
+#'   base R and `readr::parse_date()`.
 #' @export
 #' @examples
-#' qx_parse_date(c("2024-02-29", "2023-02-29", "0000-03-01", " 2024-01-01", NA))
-qx_parse_date <- function(x) {
+#' qx_parse_date(c("2024-02-29", " 2024-01-01", "+010000-01-01", "", NA))
+#' x <- qx_parse_date(c("2023-02-29", "2024-01-01T10:00"))
+#' qx_problems(x)
+#' qx_parse_date(qx_format_date(c(-800000, 3000000)))
+qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE) {
   check_character(x)
-  structure(.Call(quorix_parse_date, x), class = "Date")
+  check_na_strings(na)
+  check_flag(trim)
+  out <- parse_with_rules(x, parse_date_native, na, trim, environment(), "dates",
+                          fallback = parse_date_expanded)
+  names(out) <- names(x)
+  class(out) <- "Date"
+  out
 }
+
+parse_date_native <- function(text) .Call(quorix_parse_date, text)
 
 #' Parse ISO-8601 date-times
 #'
-#' Reads ISO-8601 date-times into instants: a date `YYYY-MM-DD`, optionally
-#' followed by `T` (or `t`, or a space) and a time `hh:mm`, `hh:mm:ss` or
-#' `hh:mm:ss.fff` with any number of fraction digits, then optionally `Z` (or
-#' `z`) or a UTC offset `+hh`, `+hhmm` or `+hh:mm` (or with `-`). A text
-#' without a zone is read as UTC, and a date alone as midnight UTC. The offset
-#' is applied, so `"1970-01-01T05:30+05:30"` is the epoch. A leap second
-#' (`:60`) is read as the first second of the next minute. Fraction digits
-#' past the ninth are dropped; the result is a double, so it holds the
-#' fraction to about a microsecond for present-day dates.
+#' Reads ISO-8601 date-times into instants: a date `YYYY-MM-DD` (with a
+#' four-digit year, or a sign and six or seven digits as [qx_parse_date()]
+#' reads them), optionally followed by `T` (or `t`, or a space) and a time
+#' `hh:mm`, `hh:mm:ss` or `hh:mm:ss.fff` with any number of fraction digits,
+#' then optionally `Z` (or `z`) or a UTC offset `+hh`, `+hhmm` or `+hh:mm` (or
+#' with `-`). A text without a zone is read as UTC, and a date alone as
+#' midnight UTC. The offset is applied, so `"1970-01-01T05:30+05:30"` is the
+#' epoch. A leap second (`:60`) is read as the first second of the next
+#' minute. Fraction digits past the ninth are dropped; the result is a double,
+#' so it holds the fraction to about a microsecond for present-day dates.
 #'
-#' @param x A character vector.
-#' @return A `POSIXct` vector in time zone `"UTC"`, as long as `x`; `NA` where
-#'   an element is `NA` or is not exactly one valid date-time.
+#' `na`, `trim` and the report of failures work as for every quorix parser
+#' (see [qx_parse_double()]).
+#'
+#' @inheritParams qx_parse_double
+#' @return A `POSIXct` vector in time zone `"UTC"`, as long as `x`, with the
+#'   names of `x`; `NA` where an element is `NA`, one of `na`, or not exactly
+#'   one valid date-time (a failure, listed by [qx_problems()]).
+#' @inheritSection qx_parse_double Errors and warnings
 #' @seealso [qx_datetime_fields()] to keep the fields and the offset,
-#'   [qx_format_datetime()] for the way back.
+#'   [qx_format_datetime()] for the way back, [qx_problems()]; [as.POSIXct()]
+#'   in base R and `readr::parse_datetime()`.
 #' @export
 #' @examples
 #' qx_parse_datetime(c("2024-05-06T07:08:09Z", "2024-05-06 07:08:09.25+02:00",
 #'                     "2024-05-06", "2024-05-06T24:00", NA))
-qx_parse_datetime <- function(x) {
+#' qx_parse_datetime(qx_format_datetime(-1e12))
+qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE) {
   check_character(x)
-  .POSIXct(.Call(quorix_parse_datetime, x), tz = "UTC")
+  check_na_strings(na)
+  check_flag(trim)
+  out <- parse_with_rules(x, parse_datetime_native, na, trim, environment(), "date-times",
+                          fallback = parse_datetime_expanded)
+  names(out) <- names(x)
+  class(out) <- c("POSIXct", "POSIXt")
+  attr(out, "tzone") <- "UTC"
+  out
 }
+
+parse_datetime_native <- function(text) .Call(quorix_parse_datetime, text)
 
 #' Break ISO-8601 date-times into fields
 #'
@@ -50,21 +88,32 @@ qx_parse_datetime <- function(x) {
 #' as written instead of an instant: the local date and time and the offset
 #' are kept apart.
 #'
-#' @param x A character vector.
-#' @return A data frame with one row per element of `x` and the integer
-#'   columns `year`, `month`, `day`, `hour`, `minute`, `second`, `nanosecond`
-#'   and `offset` (seconds east of UTC) and the logical columns `has_time` and
-#'   `has_offset`. A date alone has `NA` time fields; a text without zone has
-#'   an `NA` offset. Every column is `NA` for an element that is `NA` or does
-#'   not parse.
+#' @inheritParams qx_parse_double
+#' @return A data frame with one row per element of `x` (row names are
+#'   `1..n`, never the names of `x`) and the integer columns `year`, `month`,
+#'   `day`, `hour`, `minute`, `second`, `nanosecond` and `offset` (seconds east
+#'   of UTC) and the logical columns `has_time` and `has_offset`. A date alone
+#'   has `NA` time fields; a text without zone has an `NA` offset. Every column
+#'   is `NA` for an element that is `NA`, one of `na`, or does not parse (a
+#'   failure, listed by [qx_problems()] on the data frame).
+#' @inheritSection qx_parse_double Errors and warnings
+#' @seealso [qx_parse_datetime()] for instants, [qx_problems()];
+#'   [as.POSIXlt()] in base R.
 #' @export
 #' @examples
-#' qx_datetime_fields(c("2024-05-06", "2024-05-06T07:08:09.5-08:00", "bad"))
-qx_datetime_fields <- function(x) {
+#' qx_datetime_fields(c("2024-05-06", "2024-05-06T07:08:09.5-08:00", "-000044-03-15"))
+qx_datetime_fields <- function(x, na = c("", "NA"), trim = TRUE) {
   check_character(x)
-  fields <- .Call(quorix_datetime_fields, x)
-  structure(fields, class = "data.frame", row.names = .set_row_names(length(x)))
+  check_na_strings(na)
+  check_flag(trim)
+  fields <- parse_with_rules(x, datetime_fields_native, na, trim, environment(), "date-times",
+                             fallback = datetime_fields_expanded)
+  class(fields) <- "data.frame"
+  attr(fields, "row.names") <- .set_row_names(length(x))
+  fields
 }
+
+datetime_fields_native <- function(text) .Call(quorix_datetime_fields, text)
 
 #' Format dates as ISO-8601 text
 #'
@@ -72,19 +121,28 @@ qx_datetime_fields <- function(x) {
 #' least six digits (`"+010000-01-01"`, `"-000001-12-31"`), the ISO-8601
 #' expanded form.
 #'
-#' @param x A `Date` vector, or a numeric vector of days since 1970-01-01
-#'   (fractions of a day are dropped, rounding down).
-#' @return A character vector as long as `x`; `NA` for `NA`, non-finite values
-#'   and day counts outside -2147483648 to 2147483647.
+#' [qx_parse_date()] reads every text this function writes, so
+#' `qx_parse_date(qx_format_date(d))` gives `d` back for every whole day count
+#' `d` the formatter accepts.
+#'
+#' @param x A `Date` vector, or a plain numeric vector of days since
+#'   1970-01-01 (fractions of a day are dropped, rounding down).
+#' @return A character vector as long as `x`, with the names of `x`; `NA` for
+#'   `NA`, non-finite values and day counts outside -2147483648 to 2147483647.
+#' @section Errors:
+#' An `x` of another type is an error of class `quorix_error_arg`; a
+#' date-time (`POSIXct`, `POSIXlt`) is sent to [qx_format_datetime()].
+#' @seealso [qx_parse_date()] for the way back, [qx_format_datetime()] for
+#'   date-times, [qx_iso_week()] for week dates; [format.Date()] in base R.
 #' @export
 #' @examples
-#' qx_format_date(as.Date(c("2024-02-29", NA)))
+#' qx_format_date(as.Date(c(leap = "2024-02-29", none = NA)))
 #' qx_format_date(c(0, -1, 2.9, 2932897))
 qx_format_date <- function(x) {
-  if (!inherits(x, "Date") && !(is.numeric(x) && !is.object(x))) {
-    stop_arg("x", sprintf("a Date or a numeric vector of day counts, not %s", describe_class(x)))
-  }
-  .Call(quorix_format_date, as.double(unclass(x)))
+  check_date_input(x)
+  out <- .Call(quorix_format_date, as.double(unclass(x)))
+  names(out) <- names(x)
+  out
 }
 
 #' Format date-times as ISO-8601 text
@@ -96,12 +154,21 @@ qx_format_date <- function(x) {
 #' Rounding is half up, and a fraction that rounds to a whole second carries
 #' into the seconds.
 #'
-#' @param x A `POSIXct` (or `POSIXlt`) vector, or a numeric vector of seconds
-#'   since 1970-01-01T00:00:00Z.
-#' @param digits `NULL` for the automatic fraction, or a whole number from 0
-#'   to 9: the number of fraction digits.
-#' @return A character vector as long as `x`; `NA` for `NA`, non-finite values
-#'   and magnitudes above 1.8e14 seconds (about 5.7 million years).
+#' Years outside 0 to 9999 are written with a sign and six or seven digits
+#' (`"-000001-12-31T23:59:59Z"`), which [qx_parse_datetime()] reads back.
+#'
+#' @param x A `POSIXct` or `POSIXlt` vector, or a plain numeric vector of
+#'   seconds since 1970-01-01T00:00:00Z.
+#' @param digits `NULL` (the default) for the automatic fraction, or a whole
+#'   number from 0 to 9: the number of fraction digits.
+#' @return A character vector as long as `x`, with the names of `x`; `NA` for
+#'   `NA`, non-finite values and magnitudes above 1.8e14 seconds (about 5.7
+#'   million years).
+#' @section Errors:
+#' An `x` of another type, or a `digits` outside 0 to 9, is an error of class
+#' `quorix_error_arg`; a `Date` is sent to [qx_format_date()].
+#' @seealso [qx_parse_datetime()] for the way back, [qx_format_date()] for
+#'   dates; [format.POSIXct()] in base R.
 #' @export
 #' @examples
 #' t <- as.POSIXct("2024-05-06 07:08:09.25", tz = "UTC")
@@ -109,19 +176,14 @@ qx_format_date <- function(x) {
 #' qx_format_datetime(t, digits = 0)
 #' qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
 qx_format_datetime <- function(x, digits = NULL) {
+  check_datetime_input(x)
+  if (!is.null(digits)) {
+    check_number_choice(digits, 0:9, "NULL or a whole number from 0 to 9")
+  }
+  keep <- names(x)
   if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)
-  if (!inherits(x, "POSIXct") && !(is.numeric(x) && !is.object(x))) {
-    stop_arg("x", sprintf("a POSIXct or a numeric vector of seconds, not %s", describe_class(x)))
-  }
-  if (is.null(digits)) {
-    digits <- -1L
-  } else if (!is.numeric(digits) || length(digits) != 1L || is.na(digits) ||
-             !digits %in% 0:9) {
-    stop_arg("digits", "NULL or a whole number from 0 to 9")
-  }
-  .Call(quorix_format_datetime, as.double(unclass(x)), as.integer(digits))
-}
-
-describe_class <- function(x) {
-  if (is.object(x)) sprintf("an object of class <%s>", class(x)[1]) else describe_type(x)
+  out <- .Call(quorix_format_datetime, as.double(unclass(x)),
+               if (is.null(digits)) -1L else as.integer(digits))
+  names(out) <- keep
+  out
 }

@@ -6,35 +6,74 @@
 #' with or without `=` padding. The bytes of each string are encoded as
 #' stored, whatever encoding R has marked the string with.
 #'
-#' @param x A character vector (each element is encoded) or a raw vector
-#'   (encoded as one byte string).
+#' A list of raw vectors, as [qx_decode_hex()] and [qx_decode_base64()]
+#' return, is encoded element by element, so that
+#' `qx_encode_base64(qx_decode_base64(x))` gives back every canonical text of
+#' `x` (and `NA` where decoding failed).
+#'
+#' @param x A character vector (each element is encoded), a raw vector
+#'   (encoded as one byte string), or a list whose elements are raw vectors or
+#'   `NULL` (each element is encoded; `NULL` gives `NA`).
 #' @param upper `TRUE` for upper-case digits `A`-`F`, `FALSE` for lower case.
 #' @param url `TRUE` for the URL-safe alphabet, `FALSE` for the standard one.
 #' @param pad `TRUE` to complete the last group of four characters with `=`,
 #'   `FALSE` to leave the padding out.
-#' @return A character vector: one text per element of a character vector
-#'   (`NA` for `NA`, `""` for `""`), or a single text for a raw vector. A text
-#'   longer than R's limit of 2^31 - 1 bytes is an error.
-#' @seealso [qx_decode_hex()] and [qx_decode_base64()] for the way back.
+#' @return A character vector: one text per element of a character vector or
+#'   a list, with the names of `x` (`NA` for `NA` and `NULL`, `""` for `""`
+#'   and `raw(0)`), or a single text for a raw vector.
+#' @section Errors:
+#' An `x` of another type (or a list with an element that is neither raw nor
+#' `NULL`) and a flag that is not `TRUE` or `FALSE` are errors of class
+#' `quorix_error_arg`. A text longer than R's limit of 2^31 - 1 bytes is an
+#' error of class `quorix_error_limit`. All are also of class `quorix_error`.
+#' @seealso [qx_decode_hex()] and [qx_decode_base64()] for the way back,
+#'   [qx_hash()]; `base64enc::base64encode()` and `openssl::base64_encode()`.
 #' @export
 #' @examples
 #' qx_encode_hex(c("hello", NA, ""))
 #' qx_encode_hex(as.raw(c(0, 127, 255)), upper = TRUE)
 #' qx_encode_base64("hello")
 #' qx_encode_base64(as.raw(c(0xFB, 0xFF)), url = TRUE, pad = FALSE)
+#'
+#' # Round trip through the decoder: NA where the text did not decode
+#' qx_encode_base64(qx_decode_base64(c(a = "aGVsbG8=", b = "aGVsbG9=", c = "")))
 qx_encode_hex <- function(x, upper = FALSE) {
-  check_text_or_raw(x)
-  check_flag(upper, "upper")
-  .Call(quorix_encode, x, 0L, as.integer(upper))
+  check_text_raw_or_list(x)
+  check_flag(upper)
+  encode(x, 0L, as.integer(upper), environment())
 }
 
 #' @rdname qx_encode_hex
 #' @export
 qx_encode_base64 <- function(x, url = FALSE, pad = TRUE) {
-  check_text_or_raw(x)
-  check_flag(url, "url")
-  check_flag(pad, "pad")
-  .Call(quorix_encode, x, 1L, base64_flags(url, pad))
+  check_text_raw_or_list(x)
+  check_flag(url)
+  check_flag(pad)
+  encode(x, 1L, base64_flags(url, pad), environment())
+}
+
+# A list is encoded one raw element per native call. Splicing all elements
+# into one call and cutting the text apart with substring() was measured at
+# only about 1.6 times faster (1.1 against 1.7 microseconds per short
+# element) and needs base64's partial last groups handled apart; not worth it.
+encode <- function(x, mode, flags, call) {
+  out <- tryCatch(
+    if (is.list(x)) {
+      vapply(x, function(bytes) {
+        if (is.null(bytes)) NA_character_ else .Call(quorix_encode, bytes, mode, flags)
+      }, "", USE.NAMES = FALSE)
+    } else {
+      .Call(quorix_encode, x, mode, flags)
+    },
+    error = function(e) {
+      # Only the native length-limit error is ours to class; others (such as
+      # setTimeLimit()'s) pass through unchanged.
+      if (!grepl("string length limit", conditionMessage(e), fixed = TRUE)) stop(e)
+      abort_limit(paste0("Can't encode `x`: ", conditionMessage(e), "."), call)
+    }
+  )
+  if (!is.raw(x)) names(out) <- names(x)
+  out
 }
 
 #' Decode hexadecimal or base64 text to bytes
@@ -51,9 +90,16 @@ qx_encode_base64 <- function(x, url = FALSE, pad = TRUE) {
 #'   the standard one (`+` and `/`).
 #' @param pad `TRUE` to require `=` padding; `FALSE` to accept text with or
 #'   without it.
-#' @return A list as long as `x`: a raw vector for each element that decodes
-#'   (`raw(0)` for `""`), `NULL` for `NA` and for text that does not decode.
-#' @seealso [qx_encode_hex()] and [qx_encode_base64()].
+#' @return A list as long as `x`, with the names of `x`: a raw vector for each
+#'   element that decodes (`raw(0)` for `""`), `NULL` for `NA` and for text
+#'   that does not decode. [qx_encode_hex()] and [qx_encode_base64()] take
+#'   this list back to text.
+#' @section Errors:
+#' An `x` that is not a character vector, and a flag that is not `TRUE` or
+#' `FALSE`, are errors of class `quorix_error_arg`. Text that does not decode
+#' is never an error.
+#' @seealso [qx_encode_hex()] and [qx_encode_base64()] for the way back;
+#'   `base64enc::base64decode()` and `openssl::base64_decode()`.
 #' @export
 #' @examples
 #' qx_decode_hex(c("68656C6C6F", "abc", NA))
@@ -62,16 +108,20 @@ qx_encode_base64 <- function(x, url = FALSE, pad = TRUE) {
 #' rawToChar(qx_decode_base64(qx_encode_base64("caf\u00e9"))[[1]])
 qx_decode_hex <- function(x) {
   check_character(x)
-  .Call(quorix_decode, x, 0L, 0L)
+  out <- .Call(quorix_decode, x, 0L, 0L)
+  names(out) <- names(x)
+  out
 }
 
 #' @rdname qx_decode_hex
 #' @export
 qx_decode_base64 <- function(x, url = FALSE, pad = TRUE) {
   check_character(x)
-  check_flag(url, "url")
-  check_flag(pad, "pad")
-  .Call(quorix_decode, x, 1L, base64_flags(url, pad))
+  check_flag(url)
+  check_flag(pad)
+  out <- .Call(quorix_decode, x, 1L, base64_flags(url, pad))
+  names(out) <- names(x)
+  out
 }
 
 # The codec flags: 1 selects the URL alphabet, 2 drops (or stops requiring)

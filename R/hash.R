@@ -9,21 +9,32 @@
 #' @param x A character vector (each element is hashed) or a raw vector
 #'   (hashed as one byte string).
 #' @param bits `64` or `128`: the width of the hash.
-#' @param seed A whole number from 0 to 2^64 - 1 (fractions are truncated).
+#' @param seed A whole number from 0 to 2^64 - 1 (default 0). Doubles hold
+#'   every whole number up to 2^53 exactly; a larger seed is used as the double
+#'   R holds, and `2^64 - 1`, which R rounds to the double 2^64, is taken as
+#'   the largest seed, 2^64 - 1.
 #' @return A character vector of lowercase hexadecimal hashes, 16 digits for
-#'   64 bits and 32 for 128 bits (the high 64 bits first); `NA` for `NA`.
+#'   64 bits and 32 for 128 bits (the high 64 bits first); `NA` for `NA`. One
+#'   hash per element of a character vector, with the names of `x`, or a
+#'   single hash for a raw vector.
+#' @section Errors:
+#' An `x` that is neither character nor raw, a `bits` other than 64 or 128,
+#' and a `seed` that is not a whole number from 0 to 2^64 - 1 (fractional,
+#' negative, `NA`, infinite or above 2^64) are errors of class
+#' `quorix_error_arg`.
+#' @seealso [qx_encode_hex()]; `digest::digest()` for cryptographic and other
+#'   hashes.
 #' @export
 #' @examples
 #' qx_hash(c("", "hello", NA))
 #' qx_hash("hello", bits = 128)
 #' qx_hash(charToRaw("hello"), seed = 42)
+#' qx_hash("hello", seed = 2^64 - 1)
 qx_hash <- function(x, bits = 64, seed = 0) {
   check_text_or_raw(x)
-  if (!is.numeric(bits) || length(bits) != 1L || is.na(bits) || !bits %in% c(64, 128)) {
-    stop_arg("bits", "64 or 128")
-  }
-  if (!is.numeric(seed) || length(seed) != 1L || is.na(seed) || seed < 0 || seed >= 2^64) {
-    stop_arg("seed", "a single number from 0 to 2^64 - 1")
-  }
-  .Call(quorix_hash, x, as.integer(bits), as.double(seed))
+  check_number_choice(bits, c(64, 128), "64 or 128")
+  check_seed(seed)
+  out <- .Call(quorix_hash, x, as.integer(bits), as.double(seed))
+  if (is.character(x)) names(out) <- names(x)
+  out
 }

@@ -10,6 +10,9 @@
 #'   named character vector: `c_standard`, `optimized`, `ndebug`,
 #'   `fortify_source`, `int128`, `endian`, `simd`) and `vendored` (a named
 #'   character vector: `ffc`, `ryu`, `xxhash`).
+#' @seealso [utils::packageVersion()] and [utils::sessionInfo()] for the R
+#'   side; [qx_hash()], [qx_parse_double()] and [qx_format_double()] use the
+#'   components listed here.
 #' @export
 #' @examples
 #' info <- qx_info()

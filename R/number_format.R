@@ -13,14 +13,37 @@
 #' keeps its sign (`"-0"`). Infinities give `"Inf"` and `"-Inf"`, `NaN` gives
 #' `"NaN"` and `NA` gives `NA`.
 #'
-#' @param x A double vector (integer vectors are converted to double).
+#' With `digits`, each number is written instead with exactly that many
+#' digits after the decimal point, rounded from its exact binary value (ties
+#' to even), like `sprintf("%.*f", digits, x)` on a C library that rounds
+#' exactly: `qx_format_double(0.125, digits = 2)` is `"0.12"`, and
+#' `qx_format_double(0.1, digits = 20)` shows the binary value,
+#' `"0.10000000000000000555"`. Every integer digit is written, never an
+#' exponent. 1074 digits show any double exactly, so that is the largest
+#' `digits`.
+#'
+#' [qx_parse_double()] reads every text this function writes.
+#'
+#' @param x A double or integer vector (integers are converted to double).
 #' @param exponent `TRUE` to write every number in exponent form, including
 #'   zero (`"0e+0"`).
 #' @param point_zero `TRUE` to append `".0"` to numbers written as plain
 #'   integers (`"100.0"`, `"0.0"`), so the text reads as a floating-point
 #'   number in languages that distinguish the two. No effect on the exponent
 #'   form.
-#' @return A character vector of the same length as `x`, with its names.
+#' @param digits `NULL` (the default) for the shortest round-trip text, or a
+#'   whole number from 0 to 1074: the number of digits after the decimal
+#'   point (0 writes no point). Cannot be combined with `exponent` or
+#'   `point_zero`.
+#' @return A character vector as long as `x`, with the names of `x`. `NA`
+#'   gives `NA`; `NaN`, `Inf` and `-Inf` give `"NaN"`, `"Inf"` and `"-Inf"`.
+#' @section Errors:
+#' An argument of the wrong type or value is an error of class
+#' `quorix_error_arg`. Dates, date-times, durations, factors and `integer64`
+#' vectors are refused with a pointer to the right conversion: format dates
+#' with [qx_format_date()] and date-times with [qx_format_datetime()].
+#' @seealso [qx_parse_double()] for the way back; [format()], [sprintf()] and
+#'   [formatC()] in base R.
 #' @export
 #' @examples
 #' qx_format_double(c(0.1, 1/3, 100, 1e21, 1e-7, -0, NA, NaN, -Inf))
@@ -30,13 +53,30 @@
 #' x <- c(0.1 + 0.2, 1/3, 2^-1074)
 #' qx_format_double(x)
 #' identical(as.numeric(qx_format_double(x)), x)
-qx_format_double <- function(x, exponent = FALSE, point_zero = FALSE) {
-  if (!is.double(x) && !is.integer(x)) {
-    stop_arg("x", sprintf("a double or integer vector, not %s", describe_type(x)))
+#'
+#' # Fixed decimals, exactly rounded
+#' qx_format_double(c(a = 0.125, b = 2.5, c = -0.001, d = NA), digits = 2)
+#' qx_format_double(1e21, digits = 0)
+qx_format_double <- function(x, exponent = FALSE, point_zero = FALSE, digits = NULL) {
+  check_double_input(x)
+  check_flag(exponent)
+  check_flag(point_zero)
+  out <- if (is.null(digits)) {
+    .Call(quorix_format_double, as.double(x), as.integer(exponent) + 2L * point_zero)
+  } else {
+    check_fixed_digits(digits, exponent, point_zero)
+    format_fixed(as.double(x), as.integer(digits))
   }
-  check_flag(exponent, "exponent")
-  check_flag(point_zero, "point_zero")
-  out <- .Call(quorix_format_double, as.double(x), as.integer(exponent) + 2L * point_zero)
   names(out) <- names(x)
+  out
+}
+
+# Fixed decimals come from a vectorised diagnostic routine whose contract is
+# exactly this: the exact value rounded half to even to `digits` decimals,
+# "NaN", "Inf" and "-Inf" for the others. It writes "NaN" for NA as well, so
+# NA is put back here.
+format_fixed <- function(x, digits) {
+  out <- .Call(quorix_test_format_fixed_vec, x, digits)
+  out[is.na(x) & !is.nan(x)] <- NA_character_
   out
 }

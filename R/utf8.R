@@ -8,8 +8,12 @@
 #' @param x A character vector (each element is checked) or a raw vector
 #'   (checked as one byte string).
 #' @return A logical vector: one value per element of a character vector (`NA`
-#'   for `NA`), or a single value for a raw vector.
-#' @seealso [validUTF8()] in base R.
+#'   for `NA`), with the names of `x`, or a single value for a raw vector.
+#' @section Errors:
+#' An `x` that is neither character nor raw is an error of class
+#' `quorix_error_arg`.
+#' @seealso [qx_encode_hex()] to look at the bytes; [validUTF8()] and
+#'   [iconv()] in base R, `utf8::utf8_valid()`.
 #' @export
 #' @examples
 #' qx_utf8_valid(c("plain", "caf\u00e9", NA))
@@ -17,5 +21,7 @@
 #' qx_utf8_valid(as.raw(c(0xED, 0xA0, 0x80)))  # a surrogate
 qx_utf8_valid <- function(x) {
   check_text_or_raw(x)
-  .Call(quorix_utf8_valid, x)
+  out <- .Call(quorix_utf8_valid, x)
+  if (is.character(x)) names(out) <- names(x)
+  out
 }

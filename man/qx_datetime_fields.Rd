@@ -4,24 +4,45 @@
 \alias{qx_datetime_fields}
 \title{Break ISO-8601 date-times into fields}
 \usage{
-qx_datetime_fields(x)
+qx_datetime_fields(x, na = c("", "NA"), trim = TRUE)
 }
 \arguments{
 \item{x}{A character vector.}
+
+\item{na}{A character vector of texts that mean a missing value (default
+\code{c("", "NA")}). They give \code{NA} and are not failures, even when they would
+parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
+
+\item{trim}{\code{TRUE} (the default) to ignore white space around each element
+(space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
+to refuse elements with white space at either end.}
 }
 \value{
-A data frame with one row per element of `x` and the integer
-  columns `year`, `month`, `day`, `hour`, `minute`, `second`, `nanosecond`
-  and `offset` (seconds east of UTC) and the logical columns `has_time` and
-  `has_offset`. A date alone has `NA` time fields; a text without zone has
-  an `NA` offset. Every column is `NA` for an element that is `NA` or does
-  not parse.
+A data frame with one row per element of \code{x} (row names are
+\verb{1..n}, never the names of \code{x}) and the integer columns \code{year}, \code{month},
+\code{day}, \code{hour}, \code{minute}, \code{second}, \code{nanosecond} and \code{offset} (seconds east
+of UTC) and the logical columns \code{has_time} and \code{has_offset}. A date alone
+has \code{NA} time fields; a text without zone has an \code{NA} offset. Every column
+is \code{NA} for an element that is \code{NA}, one of \code{na}, or does not parse (a
+failure, listed by \code{\link[=qx_problems]{qx_problems()}} on the data frame).
 }
 \description{
-Parses each element as [qx_parse_datetime()] does, but returns the fields
+Parses each element as \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} does, but returns the fields
 as written instead of an instant: the local date and time and the offset
 are kept apart.
 }
+\section{Errors and warnings}{
+
+An argument of the wrong type or value is an error of class
+\code{quorix_error_arg} (and \code{quorix_error}). Text that does not parse is never
+an error: it gives a warning of class \code{quorix_warning_parse} (and
+\code{quorix_warning}).
+}
+
 \examples{
-qx_datetime_fields(c("2024-05-06", "2024-05-06T07:08:09.5-08:00", "bad"))
+qx_datetime_fields(c("2024-05-06", "2024-05-06T07:08:09.5-08:00", "-000044-03-15"))
+}
+\seealso{
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for instants, \code{\link[=qx_problems]{qx_problems()}};
+\code{\link[=as.POSIXlt]{as.POSIXlt()}} in base R.
 }

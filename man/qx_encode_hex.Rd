@@ -10,34 +10,53 @@ qx_encode_hex(x, upper = FALSE)
 qx_encode_base64(x, url = FALSE, pad = TRUE)
 }
 \arguments{
-\item{x}{A character vector (each element is encoded) or a raw vector
-(encoded as one byte string).}
+\item{x}{A character vector (each element is encoded), a raw vector
+(encoded as one byte string), or a list whose elements are raw vectors or
+\code{NULL} (each element is encoded; \code{NULL} gives \code{NA}).}
 
-\item{upper}{`TRUE` for upper-case digits `A`-`F`, `FALSE` for lower case.}
+\item{upper}{\code{TRUE} for upper-case digits \code{A}-\code{F}, \code{FALSE} for lower case.}
 
-\item{url}{`TRUE` for the URL-safe alphabet, `FALSE` for the standard one.}
+\item{url}{\code{TRUE} for the URL-safe alphabet, \code{FALSE} for the standard one.}
 
-\item{pad}{`TRUE` to complete the last group of four characters with `=`,
-`FALSE` to leave the padding out.}
+\item{pad}{\code{TRUE} to complete the last group of four characters with \code{=},
+\code{FALSE} to leave the padding out.}
 }
 \value{
-A character vector: one text per element of a character vector
-  (`NA` for `NA`, `""` for `""`), or a single text for a raw vector. A text
-  longer than R's limit of 2^31 - 1 bytes is an error.
+A character vector: one text per element of a character vector or
+a list, with the names of \code{x} (\code{NA} for \code{NA} and \code{NULL}, \code{""} for \code{""}
+and \code{raw(0)}), or a single text for a raw vector.
 }
 \description{
-`qx_encode_hex()` writes two hexadecimal digits per byte, high nibble
-first. `qx_encode_base64()` writes base64 (RFC 4648) in the standard
-alphabet (`+` and `/`) or the URL and file-name safe one (`-` and `_`),
-with or without `=` padding. The bytes of each string are encoded as
+\code{qx_encode_hex()} writes two hexadecimal digits per byte, high nibble
+first. \code{qx_encode_base64()} writes base64 (RFC 4648) in the standard
+alphabet (\code{+} and \code{/}) or the URL and file-name safe one (\code{-} and \verb{_}),
+with or without \code{=} padding. The bytes of each string are encoded as
 stored, whatever encoding R has marked the string with.
 }
+\details{
+A list of raw vectors, as \code{\link[=qx_decode_hex]{qx_decode_hex()}} and \code{\link[=qx_decode_base64]{qx_decode_base64()}}
+return, is encoded element by element, so that
+\code{qx_encode_base64(qx_decode_base64(x))} gives back every canonical text of
+\code{x} (and \code{NA} where decoding failed).
+}
+\section{Errors}{
+
+An \code{x} of another type (or a list with an element that is neither raw nor
+\code{NULL}) and a flag that is not \code{TRUE} or \code{FALSE} are errors of class
+\code{quorix_error_arg}. A text longer than R's limit of 2^31 - 1 bytes is an
+error of class \code{quorix_error_limit}. All are also of class \code{quorix_error}.
+}
+
 \examples{
 qx_encode_hex(c("hello", NA, ""))
 qx_encode_hex(as.raw(c(0, 127, 255)), upper = TRUE)
 qx_encode_base64("hello")
 qx_encode_base64(as.raw(c(0xFB, 0xFF)), url = TRUE, pad = FALSE)
+
+# Round trip through the decoder: NA where the text did not decode
+qx_encode_base64(qx_decode_base64(c(a = "aGVsbG8=", b = "aGVsbG9=", c = "")))
 }
 \seealso{
-[qx_decode_hex()] and [qx_decode_base64()] for the way back.
+\code{\link[=qx_decode_hex]{qx_decode_hex()}} and \code{\link[=qx_decode_base64]{qx_decode_base64()}} for the way back,
+\code{\link[=qx_hash]{qx_hash()}}; \code{base64enc::base64encode()} and \code{openssl::base64_encode()}.
 }

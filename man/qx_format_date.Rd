@@ -7,19 +7,34 @@
 qx_format_date(x)
 }
 \arguments{
-\item{x}{A `Date` vector, or a numeric vector of days since 1970-01-01
-(fractions of a day are dropped, rounding down).}
+\item{x}{A \code{Date} vector, or a plain numeric vector of days since
+1970-01-01 (fractions of a day are dropped, rounding down).}
 }
 \value{
-A character vector as long as `x`; `NA` for `NA`, non-finite values
-  and day counts outside -2147483648 to 2147483647.
+A character vector as long as \code{x}, with the names of \code{x}; \code{NA} for
+\code{NA}, non-finite values and day counts outside -2147483648 to 2147483647.
 }
 \description{
-Writes each date as `YYYY-MM-DD`. Years outside 0 to 9999 get a sign and at
-least six digits (`"+010000-01-01"`, `"-000001-12-31"`), the ISO-8601
+Writes each date as \code{YYYY-MM-DD}. Years outside 0 to 9999 get a sign and at
+least six digits (\code{"+010000-01-01"}, \code{"-000001-12-31"}), the ISO-8601
 expanded form.
 }
+\details{
+\code{\link[=qx_parse_date]{qx_parse_date()}} reads every text this function writes, so
+\code{qx_parse_date(qx_format_date(d))} gives \code{d} back for every whole day count
+\code{d} the formatter accepts.
+}
+\section{Errors}{
+
+An \code{x} of another type is an error of class \code{quorix_error_arg}; a
+date-time (\code{POSIXct}, \code{POSIXlt}) is sent to \code{\link[=qx_format_datetime]{qx_format_datetime()}}.
+}
+
 \examples{
-qx_format_date(as.Date(c("2024-02-29", NA)))
+qx_format_date(as.Date(c(leap = "2024-02-29", none = NA)))
 qx_format_date(c(0, -1, 2.9, 2932897))
+}
+\seealso{
+\code{\link[=qx_parse_date]{qx_parse_date()}} for the way back, \code{\link[=qx_format_datetime]{qx_format_datetime()}} for
+date-times, \code{\link[=qx_iso_week]{qx_iso_week()}} for week dates; \code{\link[=format.Date]{format.Date()}} in base R.
 }

@@ -7,27 +7,42 @@
 qx_format_datetime(x, digits = NULL)
 }
 \arguments{
-\item{x}{A `POSIXct` (or `POSIXlt`) vector, or a numeric vector of seconds
-since 1970-01-01T00:00:00Z.}
+\item{x}{A \code{POSIXct} or \code{POSIXlt} vector, or a plain numeric vector of
+seconds since 1970-01-01T00:00:00Z.}
 
-\item{digits}{`NULL` for the automatic fraction, or a whole number from 0
-to 9: the number of fraction digits.}
+\item{digits}{\code{NULL} (the default) for the automatic fraction, or a whole
+number from 0 to 9: the number of fraction digits.}
 }
 \value{
-A character vector as long as `x`; `NA` for `NA`, non-finite values
-  and magnitudes above 1.8e14 seconds (about 5.7 million years).
+A character vector as long as \code{x}, with the names of \code{x}; \code{NA} for
+\code{NA}, non-finite values and magnitudes above 1.8e14 seconds (about 5.7
+million years).
 }
 \description{
-Writes each instant in UTC as `YYYY-MM-DDThh:mm:ssZ`, whatever time zone
-`x` is displayed in. By default the fraction of the second is rounded to
+Writes each instant in UTC as \code{YYYY-MM-DDThh:mm:ssZ}, whatever time zone
+\code{x} is displayed in. By default the fraction of the second is rounded to
 the microsecond and written with the fewest of 0, 3 or 6 digits that show
-it exactly; `digits` asks for a fixed number of fraction digits instead.
+it exactly; \code{digits} asks for a fixed number of fraction digits instead.
 Rounding is half up, and a fraction that rounds to a whole second carries
 into the seconds.
 }
+\details{
+Years outside 0 to 9999 are written with a sign and six or seven digits
+(\code{"-000001-12-31T23:59:59Z"}), which \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads back.
+}
+\section{Errors}{
+
+An \code{x} of another type, or a \code{digits} outside 0 to 9, is an error of class
+\code{quorix_error_arg}; a \code{Date} is sent to \code{\link[=qx_format_date]{qx_format_date()}}.
+}
+
 \examples{
 t <- as.POSIXct("2024-05-06 07:08:09.25", tz = "UTC")
 qx_format_datetime(t)
 qx_format_datetime(t, digits = 0)
 qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
+}
+\seealso{
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for the way back, \code{\link[=qx_format_date]{qx_format_date()}} for
+dates; \code{\link[=format.POSIXct]{format.POSIXct()}} in base R.
 }

@@ -4,37 +4,62 @@
 \alias{qx_format_double}
 \title{Format doubles as their shortest round-trip text}
 \usage{
-qx_format_double(x, exponent = FALSE, point_zero = FALSE)
+qx_format_double(x, exponent = FALSE, point_zero = FALSE, digits = NULL)
 }
 \arguments{
-\item{x}{A double vector (integer vectors are converted to double).}
+\item{x}{A double or integer vector (integers are converted to double).}
 
-\item{exponent}{`TRUE` to write every number in exponent form, including
-zero (`"0e+0"`).}
+\item{exponent}{\code{TRUE} to write every number in exponent form, including
+zero (\code{"0e+0"}).}
 
-\item{point_zero}{`TRUE` to append `".0"` to numbers written as plain
-integers (`"100.0"`, `"0.0"`), so the text reads as a floating-point
+\item{point_zero}{\code{TRUE} to append \code{".0"} to numbers written as plain
+integers (\code{"100.0"}, \code{"0.0"}), so the text reads as a floating-point
 number in languages that distinguish the two. No effect on the exponent
 form.}
+
+\item{digits}{\code{NULL} (the default) for the shortest round-trip text, or a
+whole number from 0 to 1074: the number of digits after the decimal
+point (0 writes no point). Cannot be combined with \code{exponent} or
+\code{point_zero}.}
 }
 \value{
-A character vector of the same length as `x`, with its names.
+A character vector as long as \code{x}, with the names of \code{x}. \code{NA}
+gives \code{NA}; \code{NaN}, \code{Inf} and \code{-Inf} give \code{"NaN"}, \code{"Inf"} and \code{"-Inf"}.
 }
 \description{
 Gives each number the shortest decimal text that reads back to exactly the
 same double; of several such texts, the one closest to the exact binary
-value (an exact tie goes to the even digit). `0.1` gives `"0.1"`, `1/3`
-gives `"0.3333333333333333"`, while `as.character()` and `format()` round to
-15 significant digits (which does not round-trip) and `sprintf("%.17g")`
-often writes more digits than needed (`"0.10000000000000001"`).
+value (an exact tie goes to the even digit). \code{0.1} gives \code{"0.1"}, \code{1/3}
+gives \code{"0.3333333333333333"}, while \code{as.character()} and \code{format()} round to
+15 significant digits (which does not round-trip) and \code{sprintf("\%.17g")}
+often writes more digits than needed (\code{"0.10000000000000001"}).
 }
 \details{
-Numbers from `0.000001` up to (not including) `1e21` are written in plain
-positional form; others, and all numbers when `exponent = TRUE`, in
-exponent form such as `"1e+21"`, `"1.5e-7"` or `"5e-324"`. Negative zero
-keeps its sign (`"-0"`). Infinities give `"Inf"` and `"-Inf"`, `NaN` gives
-`"NaN"` and `NA` gives `NA`.
+Numbers from \code{0.000001} up to (not including) \code{1e21} are written in plain
+positional form; others, and all numbers when \code{exponent = TRUE}, in
+exponent form such as \code{"1e+21"}, \code{"1.5e-7"} or \code{"5e-324"}. Negative zero
+keeps its sign (\code{"-0"}). Infinities give \code{"Inf"} and \code{"-Inf"}, \code{NaN} gives
+\code{"NaN"} and \code{NA} gives \code{NA}.
+
+With \code{digits}, each number is written instead with exactly that many
+digits after the decimal point, rounded from its exact binary value (ties
+to even), like \code{sprintf("\%.*f", digits, x)} on a C library that rounds
+exactly: \code{qx_format_double(0.125, digits = 2)} is \code{"0.12"}, and
+\code{qx_format_double(0.1, digits = 20)} shows the binary value,
+\code{"0.10000000000000000555"}. Every integer digit is written, never an
+exponent. 1074 digits show any double exactly, so that is the largest
+\code{digits}.
+
+\code{\link[=qx_parse_double]{qx_parse_double()}} reads every text this function writes.
 }
+\section{Errors}{
+
+An argument of the wrong type or value is an error of class
+\code{quorix_error_arg}. Dates, date-times, durations, factors and \code{integer64}
+vectors are refused with a pointer to the right conversion: format dates
+with \code{\link[=qx_format_date]{qx_format_date()}} and date-times with \code{\link[=qx_format_datetime]{qx_format_datetime()}}.
+}
+
 \examples{
 qx_format_double(c(0.1, 1/3, 100, 1e21, 1e-7, -0, NA, NaN, -Inf))
 qx_format_double(c(100, 0.25), exponent = TRUE)
@@ -43,4 +68,12 @@ qx_format_double(c(100, 0.25), point_zero = TRUE)
 x <- c(0.1 + 0.2, 1/3, 2^-1074)
 qx_format_double(x)
 identical(as.numeric(qx_format_double(x)), x)
+
+# Fixed decimals, exactly rounded
+qx_format_double(c(a = 0.125, b = 2.5, c = -0.001, d = NA), digits = 2)
+qx_format_double(1e21, digits = 0)
+}
+\seealso{
+\code{\link[=qx_parse_double]{qx_parse_double()}} for the way back; \code{\link[=format]{format()}}, \code{\link[=sprintf]{sprintf()}} and
+\code{\link[=formatC]{formatC()}} in base R.
 }

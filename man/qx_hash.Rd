@@ -10,13 +10,18 @@ qx_hash(x, bits = 64, seed = 0)
 \item{x}{A character vector (each element is hashed) or a raw vector
 (hashed as one byte string).}
 
-\item{bits}{`64` or `128`: the width of the hash.}
+\item{bits}{\code{64} or \code{128}: the width of the hash.}
 
-\item{seed}{A whole number from 0 to 2^64 - 1 (fractions are truncated).}
+\item{seed}{A whole number from 0 to 2^64 - 1 (default 0). Doubles hold
+every whole number up to 2^53 exactly; a larger seed is used as the double
+R holds, and \code{2^64 - 1}, which R rounds to the double 2^64, is taken as
+the largest seed, 2^64 - 1.}
 }
 \value{
 A character vector of lowercase hexadecimal hashes, 16 digits for
-  64 bits and 32 for 128 bits (the high 64 bits first); `NA` for `NA`.
+64 bits and 32 for 128 bits (the high 64 bits first); \code{NA} for \code{NA}. One
+hash per element of a character vector, with the names of \code{x}, or a
+single hash for a raw vector.
 }
 \description{
 Computes the XXH3 hash (64 or 128 bits, seeded) of each element of a
@@ -25,8 +30,21 @@ without the terminating NUL and without encoding translation, so equal text
 stored in different encodings hashes differently. XXH3 is fast and well
 distributed, but not cryptographic.
 }
+\section{Errors}{
+
+An \code{x} that is neither character nor raw, a \code{bits} other than 64 or 128,
+and a \code{seed} that is not a whole number from 0 to 2^64 - 1 (fractional,
+negative, \code{NA}, infinite or above 2^64) are errors of class
+\code{quorix_error_arg}.
+}
+
 \examples{
 qx_hash(c("", "hello", NA))
 qx_hash("hello", bits = 128)
 qx_hash(charToRaw("hello"), seed = 42)
+qx_hash("hello", seed = 2^64 - 1)
+}
+\seealso{
+\code{\link[=qx_encode_hex]{qx_encode_hex()}}; \code{digest::digest()} for cryptographic and other
+hashes.
 }

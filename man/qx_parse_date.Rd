@@ -4,25 +4,54 @@
 \alias{qx_parse_date}
 \title{Parse ISO-8601 dates}
 \usage{
-qx_parse_date(x)
+qx_parse_date(x, na = c("", "NA"), trim = TRUE)
 }
 \arguments{
 \item{x}{A character vector.}
+
+\item{na}{A character vector of texts that mean a missing value (default
+\code{c("", "NA")}). They give \code{NA} and are not failures, even when they would
+parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
+
+\item{trim}{\code{TRUE} (the default) to ignore white space around each element
+(space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
+to refuse elements with white space at either end.}
 }
 \value{
-A `Date` vector as long as `x`; `NA` where an element is `NA` or is
-  not exactly a valid date.
+A \code{Date} vector as long as \code{x}, with the names of \code{x}; \code{NA} where
+an element is \code{NA}, one of \code{na}, or not exactly a valid date (a failure,
+listed by \code{\link[=qx_problems]{qx_problems()}}).
 }
 \description{
-Reads calendar dates written `YYYY-MM-DD` (a four-digit year, then a
-two-digit month and day, proleptic Gregorian calendar). Each element must be
-exactly one date: surrounding spaces, a time of day, a signed or longer year
-and impossible dates such as `"2023-02-29"` give `NA`, never an error.
+Reads calendar dates written \code{YYYY-MM-DD} (proleptic Gregorian calendar):
+a four-digit year, or a sign and six or seven digits for the years outside 0
+to 9999 that \code{\link[=qx_format_date]{qx_format_date()}} writes (\code{"+010000-01-01"},
+\code{"-000001-12-31"}; \code{"+000000"} is year 0), then a two-digit month and day.
+Each element must be exactly one date: a time of day or an impossible date
+such as \code{"2023-02-29"} is a failure.
 }
+\details{
+\code{na}, \code{trim} and the report of failures work as for every quorix parser
+(see \code{\link[=qx_parse_double]{qx_parse_double()}}). Elements with an expanded year, and elements
+with white space around them, are read on a second pass over the elements
+the first pass could not read, so ordinary text is read at full speed.
+}
+\section{Errors and warnings}{
+
+An argument of the wrong type or value is an error of class
+\code{quorix_error_arg} (and \code{quorix_error}). Text that does not parse is never
+an error: it gives a warning of class \code{quorix_warning_parse} (and
+\code{quorix_warning}).
+}
+
 \examples{
-qx_parse_date(c("2024-02-29", "2023-02-29", "0000-03-01", " 2024-01-01", NA))
+qx_parse_date(c("2024-02-29", " 2024-01-01", "+010000-01-01", "", NA))
+x <- qx_parse_date(c("2023-02-29", "2024-01-01T10:00"))
+qx_problems(x)
+qx_parse_date(qx_format_date(c(-800000, 3000000)))
 }
 \seealso{
-[qx_parse_datetime()] for date-times, [qx_format_date()] for the
-  way back.
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for date-times, \code{\link[=qx_format_date]{qx_format_date()}} for the
+way back, \code{\link[=qx_iso_week]{qx_iso_week()}} for week dates, \code{\link[=qx_problems]{qx_problems()}}; \code{\link[=as.Date]{as.Date()}} in
+base R and \code{readr::parse_date()}.
 }

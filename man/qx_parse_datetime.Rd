@@ -4,31 +4,55 @@
 \alias{qx_parse_datetime}
 \title{Parse ISO-8601 date-times}
 \usage{
-qx_parse_datetime(x)
+qx_parse_datetime(x, na = c("", "NA"), trim = TRUE)
 }
 \arguments{
 \item{x}{A character vector.}
+
+\item{na}{A character vector of texts that mean a missing value (default
+\code{c("", "NA")}). They give \code{NA} and are not failures, even when they would
+parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
+
+\item{trim}{\code{TRUE} (the default) to ignore white space around each element
+(space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
+to refuse elements with white space at either end.}
 }
 \value{
-A `POSIXct` vector in time zone `"UTC"`, as long as `x`; `NA` where
-  an element is `NA` or is not exactly one valid date-time.
+A \code{POSIXct} vector in time zone \code{"UTC"}, as long as \code{x}, with the
+names of \code{x}; \code{NA} where an element is \code{NA}, one of \code{na}, or not exactly
+one valid date-time (a failure, listed by \code{\link[=qx_problems]{qx_problems()}}).
 }
 \description{
-Reads ISO-8601 date-times into instants: a date `YYYY-MM-DD`, optionally
-followed by `T` (or `t`, or a space) and a time `hh:mm`, `hh:mm:ss` or
-`hh:mm:ss.fff` with any number of fraction digits, then optionally `Z` (or
-`z`) or a UTC offset `+hh`, `+hhmm` or `+hh:mm` (or with `-`). A text
-without a zone is read as UTC, and a date alone as midnight UTC. The offset
-is applied, so `"1970-01-01T05:30+05:30"` is the epoch. A leap second
-(`:60`) is read as the first second of the next minute. Fraction digits
-past the ninth are dropped; the result is a double, so it holds the
-fraction to about a microsecond for present-day dates.
+Reads ISO-8601 date-times into instants: a date \code{YYYY-MM-DD} (with a
+four-digit year, or a sign and six or seven digits as \code{\link[=qx_parse_date]{qx_parse_date()}}
+reads them), optionally followed by \code{T} (or \code{t}, or a space) and a time
+\code{hh:mm}, \code{hh:mm:ss} or \code{hh:mm:ss.fff} with any number of fraction digits,
+then optionally \code{Z} (or \code{z}) or a UTC offset \code{+hh}, \code{+hhmm} or \code{+hh:mm} (or
+with \code{-}). A text without a zone is read as UTC, and a date alone as
+midnight UTC. The offset is applied, so \code{"1970-01-01T05:30+05:30"} is the
+epoch. A leap second (\verb{:60}) is read as the first second of the next
+minute. Fraction digits past the ninth are dropped; the result is a double,
+so it holds the fraction to about a microsecond for present-day dates.
 }
+\details{
+\code{na}, \code{trim} and the report of failures work as for every quorix parser
+(see \code{\link[=qx_parse_double]{qx_parse_double()}}).
+}
+\section{Errors and warnings}{
+
+An argument of the wrong type or value is an error of class
+\code{quorix_error_arg} (and \code{quorix_error}). Text that does not parse is never
+an error: it gives a warning of class \code{quorix_warning_parse} (and
+\code{quorix_warning}).
+}
+
 \examples{
 qx_parse_datetime(c("2024-05-06T07:08:09Z", "2024-05-06 07:08:09.25+02:00",
                     "2024-05-06", "2024-05-06T24:00", NA))
+qx_parse_datetime(qx_format_datetime(-1e12))
 }
 \seealso{
-[qx_datetime_fields()] to keep the fields and the offset,
-  [qx_format_datetime()] for the way back.
+\code{\link[=qx_datetime_fields]{qx_datetime_fields()}} to keep the fields and the offset,
+\code{\link[=qx_format_datetime]{qx_format_datetime()}} for the way back, \code{\link[=qx_problems]{qx_problems()}}; \code{\link[=as.POSIXct]{as.POSIXct()}}
+in base R and \code{readr::parse_datetime()}.
 }

@@ -4,40 +4,81 @@
 \alias{qx_parse_double}
 \title{Parse decimal text into doubles}
 \usage{
-qx_parse_double(x)
+qx_parse_double(x, na = c("", "NA"), trim = TRUE, decimal_mark = ".")
 }
 \arguments{
 \item{x}{A character vector.}
+
+\item{na}{A character vector of texts that mean a missing value (default
+\code{c("", "NA")}). They give \code{NA} and are not failures, even when they would
+parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
+
+\item{trim}{\code{TRUE} (the default) to ignore white space around each element
+(space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
+to refuse elements with white space at either end.}
+
+\item{decimal_mark}{\code{"."} (the default) or \code{","}: the character between the
+integer and the fraction digits. With \code{","}, \code{"1,5"} reads as exactly the
+double nearest to 1.5, correctly rounded like any other text, and text
+with a \code{"."} fails. This costs about one more pass over the text (R's
+\code{sub()} and \code{grepl()}), roughly doubling the time of a call.}
 }
 \value{
-A double vector of the same length, with the names of `x`.
-  Elements that are `NA`, empty or not a complete number (such as `"1.5x"`,
-  `"1,5"`, `"0x10"` or `"nan(1)"`) give `NA`. Numbers too large for a double
-  give `Inf` or `-Inf`, numbers too small give `0` (with the sign of the
-  text); `"nan"` gives `NaN`, not `NA`.
+A double vector as long as \code{x}, with the names of \code{x}. \code{NA} where
+an element is \code{NA}, one of \code{na}, or not a complete number (such as
+\code{"1.5x"}, \code{"0x10"} or \code{"nan(1)"}). Numbers too large for a double give
+\code{Inf} or \code{-Inf}, numbers too small give \code{0} (with the sign of the text);
+\code{"nan"} gives \code{NaN}, not \code{NA}. Failures are listed by \code{\link[=qx_problems]{qx_problems()}}.
 }
 \description{
 Converts each element of a character vector to the double nearest to the
 decimal number it writes (ties to even), exactly as IEEE 754 requires,
-whatever the number of digits. `as.numeric()` is not correctly rounded for
-every input; `qx_parse_double()` is, and it is several times faster.
+whatever the number of digits. \code{as.numeric()} is not correctly rounded for
+every input; \code{qx_parse_double()} is, and it is several times faster.
 }
 \details{
-Accepted text, after leading and trailing whitespace (space, tab, newline,
-vertical tab, form feed, carriage return) is trimmed: an optional sign
-(`+` or `-`), decimal digits with an optional `.` (at least one digit
-overall, as in `"5."` or `".5"`), and an optional exponent (`e` or `E`, an
-optional sign, digits). The words `inf`, `infinity` and `nan` in any letter
-case, with an optional sign, are also accepted.
+Accepted text: an optional sign (\code{+} or \code{-}), decimal digits with an
+optional decimal mark (at least one digit overall, as in \code{"5."} or \code{".5"}),
+and an optional exponent (\code{e} or \code{E}, an optional sign, digits). The words
+\code{inf}, \code{infinity} and \code{nan} in any letter case, with an optional sign, are
+also accepted. There are no thousands separators.
 }
+\section{Options shared by the parsers}{
+
+\code{\link[=qx_parse_double]{qx_parse_double()}}, \code{\link[=qx_parse_integer]{qx_parse_integer()}}, \code{\link[=qx_parse_date]{qx_parse_date()}},
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} and \code{\link[=qx_datetime_fields]{qx_datetime_fields()}} take \code{na} and \code{trim} with
+the same meaning and defaults, and report failures the same way: elements
+that are neither \code{NA} nor one of \code{na} and do not parse give \code{NA}, one
+warning of class \code{quorix_warning_parse} says how many and shows the first
+five (position and text), and \code{\link[=qx_problems]{qx_problems()}} on the result lists them all.
+Clean input costs nothing extra: the options only look at the elements that
+the native pass left missing.
+}
+
+\section{Errors and warnings}{
+
+An argument of the wrong type or value is an error of class
+\code{quorix_error_arg} (and \code{quorix_error}). Text that does not parse is never
+an error: it gives a warning of class \code{quorix_warning_parse} (and
+\code{quorix_warning}).
+}
+
 \examples{
-qx_parse_double(c("3.14", " -2.5e-3 ", "+7", ".5", "1e400", "NaN", "abc", NA))
+qx_parse_double(c("3.14", " -2.5e-3 ", "+7", ".5", "1e400", "NaN", NA))
 
 # Correctly rounded: an exact tie between two doubles goes to the even one,
 # and digits far beyond the 17th still count.
 qx_parse_double("9007199254740993") == 2^53
 qx_parse_double("9007199254740993.0000000000000000001") == 2^53 + 2
+
+# Missing-value texts, strict white space, a decimal comma
+qx_parse_double(c("1", "-999", "n/a"), na = c("-999", "n/a"))
+x <- qx_parse_double(c("1", " 2 ", "three"), trim = FALSE)
+qx_problems(x)
+qx_parse_double(c("1,5", "-0,25"), decimal_mark = ",")
 }
 \seealso{
-[qx_parse_integer()]; [as.numeric()] in base R.
+\code{\link[=qx_parse_integer]{qx_parse_integer()}} for integers, \code{\link[=qx_format_double]{qx_format_double()}} for the
+way back, \code{\link[=qx_problems]{qx_problems()}} for the failures; \code{\link[=as.numeric]{as.numeric()}} in base R and
+\code{readr::parse_double()}.
 }

@@ -4,27 +4,50 @@
 \alias{qx_parse_integer}
 \title{Parse decimal text into integers}
 \usage{
-qx_parse_integer(x)
+qx_parse_integer(x, na = c("", "NA"), trim = TRUE)
 }
 \arguments{
 \item{x}{A character vector.}
+
+\item{na}{A character vector of texts that mean a missing value (default
+\code{c("", "NA")}). They give \code{NA} and are not failures, even when they would
+parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
+
+\item{trim}{\code{TRUE} (the default) to ignore white space around each element
+(space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
+to refuse elements with white space at either end.}
 }
 \value{
-An integer vector of the same length, with the names of `x`. `NA`
-  for `NA`, empty or malformed elements and for values outside
-  -2147483647 to 2147483647 (-2147483648 is R's integer `NA`).
+An integer vector as long as \code{x}, with the names of \code{x}. \code{NA} for
+\code{NA} and \code{na} elements, for malformed ones and for values outside
+-2147483647 to 2147483647 (-2147483648 is R's integer \code{NA}); the last two
+are failures, listed by \code{\link[=qx_problems]{qx_problems()}}.
 }
 \description{
-Converts each element of a character vector to an R integer. The text,
-after leading and trailing whitespace is trimmed, must be an optional sign
-(`+` or `-`) followed by decimal digits only (leading zeros are allowed).
-Nothing is rounded or truncated: text with a decimal point or an exponent,
-and values outside R's integer range, give `NA`.
+Converts each element of a character vector to an R integer. The text
+must be an optional sign (\code{+} or \code{-}) followed by decimal digits only
+(leading zeros are allowed). Nothing is rounded or truncated: text with a
+decimal point or an exponent, and values outside R's integer range, fail.
 }
+\details{
+\code{na}, \code{trim} and the report of failures work as for every quorix parser
+(see \code{\link[=qx_parse_double]{qx_parse_double()}}).
+}
+\section{Errors and warnings}{
+
+An argument of the wrong type or value is an error of class
+\code{quorix_error_arg} (and \code{quorix_error}). Text that does not parse is never
+an error: it gives a warning of class \code{quorix_warning_parse} (and
+\code{quorix_warning}).
+}
+
 \examples{
-qx_parse_integer(c("42", " -7 ", "+007", "1.0", "1e3", "2147483648", NA))
+qx_parse_integer(c("42", " -7 ", "+007", NA, ""))
+x <- qx_parse_integer(c("1.0", "1e3", "2147483648"))
+qx_problems(x)
 }
 \seealso{
-[qx_parse_double()]; [as.integer()] in base R, which truncates
-  `"1.9"` to 1 where this function gives `NA`.
+\code{\link[=qx_parse_double]{qx_parse_double()}}, \code{\link[=qx_problems]{qx_problems()}}; \code{\link[=as.integer]{as.integer()}} in base R,
+which truncates \code{"1.9"} to 1 where this function fails, and
+\code{readr::parse_integer()}.
 }

@@ -11,8 +11,8 @@ qx_utf8_valid(x)
 (checked as one byte string).}
 }
 \value{
-A logical vector: one value per element of a character vector (`NA`
-  for `NA`), or a single value for a raw vector.
+A logical vector: one value per element of a character vector (\code{NA}
+for \code{NA}), with the names of \code{x}, or a single value for a raw vector.
 }
 \description{
 Tells whether bytes are well-formed UTF-8 as Unicode defines it: no
@@ -20,11 +20,18 @@ overlong forms, no surrogates (U+D800 to U+DFFF), nothing above U+10FFFF and
 no truncated sequence at the end. The bytes are read as stored, whatever
 encoding R has marked the strings with.
 }
+\section{Errors}{
+
+An \code{x} that is neither character nor raw is an error of class
+\code{quorix_error_arg}.
+}
+
 \examples{
 qx_utf8_valid(c("plain", "caf\u00e9", NA))
 qx_utf8_valid(as.raw(c(0xC0, 0x80)))  # overlong form of NUL
 qx_utf8_valid(as.raw(c(0xED, 0xA0, 0x80)))  # a surrogate
 }
 \seealso{
-[validUTF8()] in base R.
+\code{\link[=qx_encode_hex]{qx_encode_hex()}} to look at the bytes; \code{\link[=validUTF8]{validUTF8()}} and
+\code{\link[=iconv]{iconv()}} in base R, \code{utf8::utf8_valid()}.
 }
