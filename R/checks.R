@@ -35,7 +35,10 @@ describe_type <- function(x) {
   if (is.null(x)) return("NULL")
   if (is.factor(x)) return("a factor")
   if (is.data.frame(x)) return("a data frame")
-  if (is.object(x)) return(sprintf("a <%s> object", class(x)[1]))
+  if (is.object(x)) {
+    article <- if (grepl("^[AEIOUaeiou]", class(x)[1])) "an" else "a"
+    return(sprintf("%s <%s> object", article, class(x)[1]))
+  }
   switch(typeof(x),
     logical = "a logical vector",
     integer = "an integer vector",

@@ -246,7 +246,10 @@ test_that("formatted texts parse back to the same record", {
 test_that("known dates parse, and dates parse as R reads them", {
   x <- c("1970-01-01", "2000-02-29", "0000-03-01", "2000-02-30", "2000-02-29T00:00", " 2000-02-29",
          "2000-02-29 ", "+002000-02-29", NA, "")
-  expect_identical(unclass(qx_parse_date(x)), c(0, 11016, -719468, rep(NA, 7)))
+  # White space around a date is trimmed, and a signed six-digit year is read.
+  expect_identical(unclass(parsed_values(qx_parse_date(x))),
+                   c(0, 11016, -719468, NA, NA, 11016, 11016, 11016, NA, NA))
+  expect_identical(unclass(parsed_values(qx_parse_date(x[6:7], trim = FALSE))), c(NA_real_, NA))
   expect_s3_class(qx_parse_date("2024-01-01"), "Date")
   expect_identical(qx_parse_date(character(0)), structure(numeric(0), class = "Date"))
   set.seed(3)
@@ -260,10 +263,11 @@ test_that("known date-times parse to their instants", {
   x <- c("1970-01-01", "1970-01-01T00:00:01.5Z", "1970-01-01T05:30+05:30",
          "2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z", "2024-13-01T00:00", "x", NA,
          "1970-01-01T00:00:00Z ", "1970-01-01T00:00+05x")
-  got <- as.numeric(qx_parse_datetime(x))
+  got <- as.numeric(parsed_values(qx_parse_datetime(x)))
   expect_identical(got[1:3], c(0, 1.5, 0))
   expect_identical(got[4], got[5])
-  expect_true(all(is.na(got[6:10])))
+  expect_true(all(is.na(got[c(6:8, 10)])))
+  expect_identical(got[9], 0) # trailing white space is trimmed
   below <- as.numeric(qx_parse_datetime("1969-12-31T23:59:59.999999999Z"))
   expect_true(below < 0 && below > -1e-6)
   expect_identical(attr(qx_parse_datetime("2024-01-01"), "tzone"), "UTC")
@@ -274,11 +278,11 @@ test_that("ALTREP and ordinary character vectors parse alike", {
   # as.character() of an integer vector is an ALTREP vector whose strings are
   # made on demand; such vectors are read element by element.
   deferred <- as.character(c(20240101L, 1L, NA))
-  expect_identical(as.numeric(qx_parse_datetime(deferred)), rep(NA_real_, 3))
-  expect_identical(qx_datetime_fields(deferred)$year, rep(NA_integer_, 3))
+  expect_identical(as.numeric(parsed_values(qx_parse_datetime(deferred))), rep(NA_real_, 3))
+  expect_identical(parsed_values(qx_datetime_fields(deferred))$year, rep(NA_integer_, 3))
   wrapped <- .Internal(wrap_meta(c("2024-01-02", "x", "2024-01-02T03:04Z"), 0L, 0L))
-  expect_identical(as.numeric(qx_parse_datetime(wrapped)), c(19724 * 86400, NA, 19724 * 86400 + 3 * 3600 + 4 * 60))
-  expect_identical(as.numeric(qx_parse_date(wrapped)), c(19724, NA, NA))
+  expect_identical(as.numeric(parsed_values(qx_parse_datetime(wrapped))), c(19724 * 86400, NA, 19724 * 86400 + 3 * 3600 + 4 * 60))
+  expect_identical(as.numeric(parsed_values(qx_parse_date(wrapped))), c(19724, NA, NA))
   # Longer than the prefetch distance, with NA among them.
   x <- rep(c("2024-01-02", NA, "2024-01-03"), 40)
   expect_identical(as.numeric(qx_parse_date(x)), rep(c(19724, NA, 19725), 40))
@@ -307,8 +311,8 @@ test_that("whole-second date-times agree with as.POSIXct", {
 # ---- qx_datetime_fields()
 
 test_that("fields keep what was written and NA what was not", {
-  f <- qx_datetime_fields(c("2024-05-06", "x", "2024-05-06T07:08:09.5-08:00", NA,
-                            "2024-05-06 07:08"))
+  f <- parsed_values(qx_datetime_fields(c("2024-05-06", "x", "2024-05-06T07:08:09.5-08:00", NA,
+                                          "2024-05-06 07:08")))
   expect_s3_class(f, "data.frame")
   expect_identical(names(f), c("year", "month", "day", "hour", "minute", "second", "nanosecond",
                                "offset", "has_time", "has_offset"))
@@ -391,9 +395,9 @@ test_that("arguments are checked with messages naming them", {
   expect_error(qx_parse_date(20240101), "`x` must be a character vector")
   expect_error(qx_parse_datetime(factor("2024-01-01")), "`x` must be a character vector")
   expect_error(qx_datetime_fields(NULL), "`x`")
-  expect_error(qx_format_date("2024-01-01"), "`x` must be a Date or a numeric")
+  expect_error(qx_format_date("2024-01-01"), "`x` must be a <Date> object or a numeric")
   expect_error(qx_format_date(Sys.time()), "<POSIXct>")
-  expect_error(qx_format_datetime(Sys.Date()), "`x` must be a POSIXct or a numeric")
+  expect_error(qx_format_datetime(Sys.Date()), "`x` must be a <POSIXct> object or a numeric")
   for (digits in list(10, -1, 1.5, NA, "3", c(1, 2))) {
     expect_error(qx_format_datetime(0, digits), "`digits` must be NULL or a whole number from 0 to 9")
   }

@@ -375,8 +375,8 @@ test_that("hex agrees with base R's formatting and parsing", {
 })
 
 test_that("arguments are checked with messages naming them", {
-  expect_error(qx_encode_hex(1:3), "`x` must be a character or raw vector")
-  expect_error(qx_encode_base64(list("a")), "`x` must be a character or raw vector")
+  expect_error(qx_encode_hex(1:3), "`x` must be a character vector, a raw vector or a list")
+  expect_error(qx_encode_base64(list("a")), "`x\\[\\[1\\]\\]` must be a raw vector or NULL")
   expect_error(qx_decode_hex(charToRaw("00")), "`x` must be a character vector")
   expect_error(qx_decode_base64(factor("Zg==")), "`x` must be a character vector")
   expect_error(qx_encode_hex("a", upper = NA), "`upper` must be TRUE or FALSE")

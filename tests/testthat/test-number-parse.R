@@ -242,10 +242,10 @@ test_that("qx_parse_double() trims, accepts whole numbers only and maps the rest
          "0x10", "1,5", "", "   ", NA, "1.5x", "1 2", "nan(1)", "\t-7e-1\n", "+-1", "1e")
   want <- c(1.5, 2, -0.5, Inf, -Inf, 0, NaN, NaN, Inf, NA, NA, NA, NA, NA, NA, NA, NA, NA, -0.7,
             NA, NA)
-  got <- qx_parse_double(x)
+  got <- parsed_values(qx_parse_double(x))
   expect_identical(got, want)
   expect_identical(is.nan(got), is.nan(want)) # NaN is not NA
-  expect_identical(qx_parse_double(c(a = "1", b = "x")), c(a = 1, b = NA))
+  expect_identical(parsed_values(qx_parse_double(c(a = "1", b = "x"))), c(a = 1, b = NA))
   expect_identical(qx_parse_double(character(0)), double(0))
 })
 
@@ -261,7 +261,7 @@ test_that("qx_parse_integer() accepts optional sign and digits only, never round
          "2147483648", "1.0", "1e3", "12 3", "+", "-", "", NA, "0x1A", " \t9\n", "99999999999")
   want <- c(42L, 7L, 0L, 7L, 0L, 2147483647L, -2147483647L, NA, NA, NA, NA, NA, NA, NA, NA, NA,
             NA, 9L, NA)
-  expect_identical(qx_parse_integer(x), want)
+  expect_identical(parsed_values(qx_parse_integer(x)), want)
   expect_identical(qx_parse_integer(c(n = "5")), c(n = 5L))
   expect_identical(qx_parse_integer(character(0)), integer(0))
 })
