@@ -31,8 +31,10 @@
 #' @param decimal_mark `"."` (the default) or `","`: the character between the
 #'   integer and the fraction digits. With `","`, `"1,5"` reads as exactly the
 #'   double nearest to 1.5, correctly rounded like any other text, and text
-#'   with a `"."` fails. This costs about one more pass over the text (R's
-#'   `sub()` and `grepl()`), roughly doubling the time of a call.
+#'   with a `"."` fails. This costs a pass of R's `sub()` over the text,
+#'   which makes a new string per element: several times the time of the
+#'   parse itself (on 1e6 short numbers, 0.1 to 0.7 seconds against 0.03 to
+#'   0.07 for the parse, depending on the machine's load).
 #' @return A double vector as long as `x`, with the names of `x`. `NA` where
 #'   an element is `NA`, one of `na`, or not a complete number (such as
 #'   `"1.5x"`, `"0x10"` or `"nan(1)"`). Numbers too large for a double give

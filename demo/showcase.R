@@ -84,7 +84,9 @@ cat(sprintf("  formatting them back gives the same text: %s\n",
             identical(qx_format_datetime(stamps, 3), sample$stamp)))
 odd <- c(sample$stamp[1], sub("Z$", "+05:30", sample$stamp[1]), "2026-02-29T10:00:00Z",
          "2026-03-01 25:00")
-cat(sprintf("  %-29s -> %s\n", odd, qx_format_datetime(qx_parse_datetime(odd), 3)), sep = "")
+# The last two do not parse: they give NA (the warning is the next section's topic).
+cat(sprintf("  %-29s -> %s\n", odd, qx_format_datetime(suppressWarnings(qx_parse_datetime(odd)), 3)),
+    sep = "")
 busiest <- sort(table(qx_format_date(qx_parse_date(substr(sample$stamp, 1, 10)))), decreasing = TRUE)[1]
 cat(sprintf("  busiest day: %s (%d lines)\n", names(busiest), busiest[[1]]))
 big_stamps <- rep(sample$stamp, 50)
@@ -125,6 +127,48 @@ many <- rep(shares, 50)
 # as.character() defers making its strings; counting their bytes makes them.
 speed_line(sprintf("format %d doubles", length(many)), timed(qx_format_double(many)),
            timed(nchar(as.character(many), type = "bytes")))
+
+# ---- messy text and round trips ---------------------------------------------
+
+section("messy text: na, trim, failures, decimal comma")
+# Shows a parse warning as part of the output instead of at the end.
+showing_warnings <- function(expr) {
+  withCallingHandlers(expr, quorix_warning_parse = function(w) {
+    cat(sprintf("  warning: %s\n", gsub("\n", "\n  ", conditionMessage(w))))
+    invokeRestart("muffleWarning")
+  })
+}
+messy <- c(" 12.5", "n/a", "", "1e3", "7,25", "twelve", NA)
+amounts <- showing_warnings(qx_parse_double(messy, na = c("", "n/a")))
+cat(sprintf("  values: %s\n", paste(amounts, collapse = ", ")))
+cat("  qx_problems():\n")
+print(qx_problems(amounts), row.names = FALSE)
+cat(sprintf("  decimal comma: %s\n",
+            paste(qx_parse_double(c("1,5", "-0,25", "1e3"), decimal_mark = ","), collapse = ", ")))
+strict <- suppressWarnings(qx_parse_date(c("2026-03-01", " 2026-03-02 "), trim = FALSE))
+cat(sprintf("  trim = FALSE refuses padded dates: %s (trim = TRUE reads %s)\n",
+            paste(format(strict), collapse = ", "), format(qx_parse_date(" 2026-03-02 "))))
+
+section("fixed decimals and ISO weeks")
+x <- c(0.125, 2.675, 1e21)
+cat(sprintf("  %-5s with digits = 2: %s\n", c("0.125", "2.675", "1e21"), qx_format_double(x, digits = 2)),
+    sep = "")
+cat(sprintf("  why 2.675 gives 2.67: its double is %s\n", qx_format_double(2.675, digits = 20)))
+days <- as.Date(c("2026-01-01", "2026-12-31", "2027-01-04"))
+weeks <- qx_iso_week(days)
+cat(sprintf("  %s is %d-W%02d-%d\n", days, weeks$year, weeks$week, weeks$day), sep = "")
+cat(sprintf("  week 53 of 2026 starts %s; 2027 has no week 53: %s\n",
+            qx_date_from_iso_week(2026, 53), qx_date_from_iso_week(2027, 53)))
+
+section("round trips")
+far <- c(-800000, 3000000, 2147483647)
+cat(sprintf("  dates far from now: %s -> back: %s\n", paste(qx_format_date(far), collapse = ", "),
+            identical(unclass(qx_parse_date(qx_format_date(far))), far)))
+cat(sprintf("  date-time -1e12 s: %s -> back: %s\n", qx_format_datetime(-1e12),
+            as.numeric(qx_parse_datetime(qx_format_datetime(-1e12)))))
+texts <- c(b64[1:2], "not base64")
+cat(sprintf("  base64 through decode and encode: %s\n",
+            paste(qx_encode_base64(qx_decode_base64(texts)), collapse = ", ")))
 
 # ---- hashing -----------------------------------------------------------------
 

@@ -24,3 +24,8 @@ info <- qx_info()
 info$compiler
 info$vendored[["xxhash"]]
 }
+\seealso{
+\code{\link[utils:packageDescription]{utils::packageVersion()}} and \code{\link[utils:sessionInfo]{utils::sessionInfo()}} for the R
+side; \code{\link[=qx_hash]{qx_hash()}}, \code{\link[=qx_parse_double]{qx_parse_double()}} and \code{\link[=qx_format_double]{qx_format_double()}} use the
+components listed here.
+}
