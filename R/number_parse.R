@@ -31,10 +31,11 @@
 #' @param decimal_mark `"."` (the default) or `","`: the character between the
 #'   integer and the fraction digits. With `","`, `"1,5"` reads as exactly the
 #'   double nearest to 1.5, correctly rounded like any other text, and text
-#'   with a `"."` fails. This costs a pass of R's `sub()` over the text,
-#'   which makes a new string per element: several times the time of the
-#'   parse itself (on 1e6 short numbers, 0.1 to 0.7 seconds against 0.03 to
-#'   0.07 for the parse, depending on the machine's load).
+#'   with a `"."` fails. The elements with a comma are rewritten with R's
+#'   `sub()`, which makes a new string for each: that costs what any R
+#'   function that makes strings costs (`paste0()` alike), several times the
+#'   parse itself (on 1e6 short numbers, about 0.1 to 0.6 seconds against
+#'   0.03 for the parse, depending on the machine's load).
 #' @return A double vector as long as `x`, with the names of `x`. `NA` where
 #'   an element is `NA`, one of `na`, or not a complete number (such as
 #'   `"1.5x"`, `"0x10"` or `"nan(1)"`). Numbers too large for a double give
@@ -76,10 +77,15 @@ qx_parse_double <- function(x, na = c("", "NA"), trim = TRUE, decimal_mark = "."
 parse_double_native <- function(text) .Call(quorix_parse_double, text)
 
 # A decimal comma: the first "," becomes "." (a second one still fails), and
-# text holding a "." is refused. Byte-wise, so any text is safe to pass.
+# text holding a "." is refused. Byte-wise, so any text is safe to pass. The
+# rewrite makes a new string per element, which costs as much as any R
+# function that makes strings (paste0() alike), far more than the parse; text
+# without a comma is passed as it is.
 parse_double_comma <- function(text) {
-  out <- .Call(quorix_parse_double, sub(",", ".", text, fixed = TRUE, useBytes = TRUE))
-  out[grepl(".", text, fixed = TRUE, useBytes = TRUE)] <- NA
+  comma <- grepl(",", text, fixed = TRUE, useBytes = TRUE)
+  text[comma] <- sub(",", ".", text[comma], fixed = TRUE, useBytes = TRUE)
+  out <- .Call(quorix_parse_double, text)
+  out[!comma & grepl(".", text, fixed = TRUE, useBytes = TRUE)] <- NA
   out
 }
 

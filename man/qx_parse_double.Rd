@@ -20,10 +20,11 @@ to refuse elements with white space at either end.}
 \item{decimal_mark}{\code{"."} (the default) or \code{","}: the character between the
 integer and the fraction digits. With \code{","}, \code{"1,5"} reads as exactly the
 double nearest to 1.5, correctly rounded like any other text, and text
-with a \code{"."} fails. This costs a pass of R's \code{sub()} over the text,
-which makes a new string per element: several times the time of the
-parse itself (on 1e6 short numbers, 0.1 to 0.7 seconds against 0.03 to
-0.07 for the parse, depending on the machine's load).}
+with a \code{"."} fails. The elements with a comma are rewritten with R's
+\code{sub()}, which makes a new string for each: that costs what any R
+function that makes strings costs (\code{paste0()} alike), several times the
+parse itself (on 1e6 short numbers, about 0.1 to 0.6 seconds against
+0.03 for the parse, depending on the machine's load).}
 }
 \value{
 A double vector as long as \code{x}, with the names of \code{x}. \code{NA} where
