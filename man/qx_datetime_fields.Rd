@@ -10,15 +10,15 @@ qx_datetime_fields(x)
 \item{x}{A character vector.}
 }
 \value{
-A data frame with one row per element of `x` and the integer
-  columns `year`, `month`, `day`, `hour`, `minute`, `second`, `nanosecond`
-  and `offset` (seconds east of UTC) and the logical columns `has_time` and
-  `has_offset`. A date alone has `NA` time fields; a text without zone has
-  an `NA` offset. Every column is `NA` for an element that is `NA` or does
-  not parse.
+A data frame with one row per element of \code{x} and the integer
+columns \code{year}, \code{month}, \code{day}, \code{hour}, \code{minute}, \code{second}, \code{nanosecond}
+and \code{offset} (seconds east of UTC) and the logical columns \code{has_time} and
+\code{has_offset}. A date alone has \code{NA} time fields; a text without zone has
+an \code{NA} offset. Every column is \code{NA} for an element that is \code{NA} or does
+not parse.
 }
 \description{
-Parses each element as [qx_parse_datetime()] does, but returns the fields
+Parses each element as \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} does, but returns the fields
 as written instead of an instant: the local date and time and the offset
 are kept apart.
 }

@@ -12,23 +12,23 @@ qx_decode_base64(x, url = FALSE, pad = TRUE)
 \arguments{
 \item{x}{A character vector.}
 
-\item{url}{`TRUE` to read the URL-safe alphabet (`-` and `_`), `FALSE` for
-the standard one (`+` and `/`).}
+\item{url}{\code{TRUE} to read the URL-safe alphabet (\code{-} and \verb{_}), \code{FALSE} for
+the standard one (\code{+} and \code{/}).}
 
-\item{pad}{`TRUE` to require `=` padding; `FALSE` to accept text with or
+\item{pad}{\code{TRUE} to require \code{=} padding; \code{FALSE} to accept text with or
 without it.}
 }
 \value{
-A list as long as `x`: a raw vector for each element that decodes
-  (`raw(0)` for `""`), `NULL` for `NA` and for text that does not decode.
+A list as long as \code{x}: a raw vector for each element that decodes
+(\code{raw(0)} for \code{""}), \code{NULL} for \code{NA} and for text that does not decode.
 }
 \description{
-`qx_decode_hex()` reads two hexadecimal digits per byte, in either case.
-`qx_decode_base64()` reads base64 (RFC 4648) in the standard or the URL-safe
+\code{qx_decode_hex()} reads two hexadecimal digits per byte, in either case.
+\code{qx_decode_base64()} reads base64 (RFC 4648) in the standard or the URL-safe
 alphabet. Decoding is strict: a text decodes only when it is exactly the
 text the encoder writes for some bytes. White space, line breaks, characters
-of the other alphabet, misplaced or extra `=`, and final characters with
-stray low bits (`"Zh=="` for `"Zg=="`) make the element `NULL`.
+of the other alphabet, misplaced or extra \code{=}, and final characters with
+stray low bits (\code{"Zh=="} for \code{"Zg=="}) make the element \code{NULL}.
 }
 \examples{
 qx_decode_hex(c("68656C6C6F", "abc", NA))
@@ -37,5 +37,5 @@ qx_decode_base64("aGVsbG8", pad = FALSE)
 rawToChar(qx_decode_base64(qx_encode_base64("caf\u00e9"))[[1]])
 }
 \seealso{
-[qx_encode_hex()] and [qx_encode_base64()].
+\code{\link[=qx_encode_hex]{qx_encode_hex()}} and \code{\link[=qx_encode_base64]{qx_encode_base64()}}.
 }

@@ -13,23 +13,23 @@ qx_encode_base64(x, url = FALSE, pad = TRUE)
 \item{x}{A character vector (each element is encoded) or a raw vector
 (encoded as one byte string).}
 
-\item{upper}{`TRUE` for upper-case digits `A`-`F`, `FALSE` for lower case.}
+\item{upper}{\code{TRUE} for upper-case digits \code{A}-\code{F}, \code{FALSE} for lower case.}
 
-\item{url}{`TRUE` for the URL-safe alphabet, `FALSE` for the standard one.}
+\item{url}{\code{TRUE} for the URL-safe alphabet, \code{FALSE} for the standard one.}
 
-\item{pad}{`TRUE` to complete the last group of four characters with `=`,
-`FALSE` to leave the padding out.}
+\item{pad}{\code{TRUE} to complete the last group of four characters with \code{=},
+\code{FALSE} to leave the padding out.}
 }
 \value{
 A character vector: one text per element of a character vector
-  (`NA` for `NA`, `""` for `""`), or a single text for a raw vector. A text
-  longer than R's limit of 2^31 - 1 bytes is an error.
+(\code{NA} for \code{NA}, \code{""} for \code{""}), or a single text for a raw vector. A text
+longer than R's limit of 2^31 - 1 bytes is an error.
 }
 \description{
-`qx_encode_hex()` writes two hexadecimal digits per byte, high nibble
-first. `qx_encode_base64()` writes base64 (RFC 4648) in the standard
-alphabet (`+` and `/`) or the URL and file-name safe one (`-` and `_`),
-with or without `=` padding. The bytes of each string are encoded as
+\code{qx_encode_hex()} writes two hexadecimal digits per byte, high nibble
+first. \code{qx_encode_base64()} writes base64 (RFC 4648) in the standard
+alphabet (\code{+} and \code{/}) or the URL and file-name safe one (\code{-} and \verb{_}),
+with or without \code{=} padding. The bytes of each string are encoded as
 stored, whatever encoding R has marked the string with.
 }
 \examples{
@@ -39,5 +39,5 @@ qx_encode_base64("hello")
 qx_encode_base64(as.raw(c(0xFB, 0xFF)), url = TRUE, pad = FALSE)
 }
 \seealso{
-[qx_decode_hex()] and [qx_decode_base64()] for the way back.
+\code{\link[=qx_decode_hex]{qx_decode_hex()}} and \code{\link[=qx_decode_base64]{qx_decode_base64()}} for the way back.
 }

@@ -7,16 +7,16 @@
 qx_format_date(x)
 }
 \arguments{
-\item{x}{A `Date` vector, or a numeric vector of days since 1970-01-01
+\item{x}{A \code{Date} vector, or a numeric vector of days since 1970-01-01
 (fractions of a day are dropped, rounding down).}
 }
 \value{
-A character vector as long as `x`; `NA` for `NA`, non-finite values
-  and day counts outside -2147483648 to 2147483647.
+A character vector as long as \code{x}; \code{NA} for \code{NA}, non-finite values
+and day counts outside -2147483648 to 2147483647.
 }
 \description{
-Writes each date as `YYYY-MM-DD`. Years outside 0 to 9999 get a sign and at
-least six digits (`"+010000-01-01"`, `"-000001-12-31"`), the ISO-8601
+Writes each date as \code{YYYY-MM-DD}. Years outside 0 to 9999 get a sign and at
+least six digits (\code{"+010000-01-01"}, \code{"-000001-12-31"}), the ISO-8601
 expanded form.
 }
 \examples{

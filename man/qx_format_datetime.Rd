@@ -7,21 +7,21 @@
 qx_format_datetime(x, digits = NULL)
 }
 \arguments{
-\item{x}{A `POSIXct` (or `POSIXlt`) vector, or a numeric vector of seconds
+\item{x}{A \code{POSIXct} (or \code{POSIXlt}) vector, or a numeric vector of seconds
 since 1970-01-01T00:00:00Z.}
 
-\item{digits}{`NULL` for the automatic fraction, or a whole number from 0
+\item{digits}{\code{NULL} for the automatic fraction, or a whole number from 0
 to 9: the number of fraction digits.}
 }
 \value{
-A character vector as long as `x`; `NA` for `NA`, non-finite values
-  and magnitudes above 1.8e14 seconds (about 5.7 million years).
+A character vector as long as \code{x}; \code{NA} for \code{NA}, non-finite values
+and magnitudes above 1.8e14 seconds (about 5.7 million years).
 }
 \description{
-Writes each instant in UTC as `YYYY-MM-DDThh:mm:ssZ`, whatever time zone
-`x` is displayed in. By default the fraction of the second is rounded to
+Writes each instant in UTC as \code{YYYY-MM-DDThh:mm:ssZ}, whatever time zone
+\code{x} is displayed in. By default the fraction of the second is rounded to
 the microsecond and written with the fewest of 0, 3 or 6 digits that show
-it exactly; `digits` asks for a fixed number of fraction digits instead.
+it exactly; \code{digits} asks for a fixed number of fraction digits instead.
 Rounding is half up, and a fraction that rounds to a whole second carries
 into the seconds.
 }

@@ -9,31 +9,31 @@ qx_format_double(x, exponent = FALSE, point_zero = FALSE)
 \arguments{
 \item{x}{A double vector (integer vectors are converted to double).}
 
-\item{exponent}{`TRUE` to write every number in exponent form, including
-zero (`"0e+0"`).}
+\item{exponent}{\code{TRUE} to write every number in exponent form, including
+zero (\code{"0e+0"}).}
 
-\item{point_zero}{`TRUE` to append `".0"` to numbers written as plain
-integers (`"100.0"`, `"0.0"`), so the text reads as a floating-point
+\item{point_zero}{\code{TRUE} to append \code{".0"} to numbers written as plain
+integers (\code{"100.0"}, \code{"0.0"}), so the text reads as a floating-point
 number in languages that distinguish the two. No effect on the exponent
 form.}
 }
 \value{
-A character vector of the same length as `x`, with its names.
+A character vector of the same length as \code{x}, with its names.
 }
 \description{
 Gives each number the shortest decimal text that reads back to exactly the
 same double; of several such texts, the one closest to the exact binary
-value (an exact tie goes to the even digit). `0.1` gives `"0.1"`, `1/3`
-gives `"0.3333333333333333"`, while `as.character()` and `format()` round to
-15 significant digits (which does not round-trip) and `sprintf("%.17g")`
-often writes more digits than needed (`"0.10000000000000001"`).
+value (an exact tie goes to the even digit). \code{0.1} gives \code{"0.1"}, \code{1/3}
+gives \code{"0.3333333333333333"}, while \code{as.character()} and \code{format()} round to
+15 significant digits (which does not round-trip) and \code{sprintf("\%.17g")}
+often writes more digits than needed (\code{"0.10000000000000001"}).
 }
 \details{
-Numbers from `0.000001` up to (not including) `1e21` are written in plain
-positional form; others, and all numbers when `exponent = TRUE`, in
-exponent form such as `"1e+21"`, `"1.5e-7"` or `"5e-324"`. Negative zero
-keeps its sign (`"-0"`). Infinities give `"Inf"` and `"-Inf"`, `NaN` gives
-`"NaN"` and `NA` gives `NA`.
+Numbers from \code{0.000001} up to (not including) \code{1e21} are written in plain
+positional form; others, and all numbers when \code{exponent = TRUE}, in
+exponent form such as \code{"1e+21"}, \code{"1.5e-7"} or \code{"5e-324"}. Negative zero
+keeps its sign (\code{"-0"}). Infinities give \code{"Inf"} and \code{"-Inf"}, \code{NaN} gives
+\code{"NaN"} and \code{NA} gives \code{NA}.
 }
 \examples{
 qx_format_double(c(0.1, 1/3, 100, 1e21, 1e-7, -0, NA, NaN, -Inf))

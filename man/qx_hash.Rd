@@ -10,13 +10,13 @@ qx_hash(x, bits = 64, seed = 0)
 \item{x}{A character vector (each element is hashed) or a raw vector
 (hashed as one byte string).}
 
-\item{bits}{`64` or `128`: the width of the hash.}
+\item{bits}{\code{64} or \code{128}: the width of the hash.}
 
 \item{seed}{A whole number from 0 to 2^64 - 1 (fractions are truncated).}
 }
 \value{
 A character vector of lowercase hexadecimal hashes, 16 digits for
-  64 bits and 32 for 128 bits (the high 64 bits first); `NA` for `NA`.
+64 bits and 32 for 128 bits (the high 64 bits first); \code{NA} for \code{NA}.
 }
 \description{
 Computes the XXH3 hash (64 or 128 bits, seeded) of each element of a

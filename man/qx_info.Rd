@@ -7,11 +7,11 @@
 qx_info()
 }
 \value{
-A named list: `version` (text), `version_major`, `version_minor`
-  and `version_patch` (integers), `compiler` (name and version), `build` (a
-  named character vector: `c_standard`, `optimized`, `ndebug`,
-  `fortify_source`, `int128`, `endian`, `simd`) and `vendored` (a named
-  character vector: `ffc`, `ryu`, `xxhash`).
+A named list: \code{version} (text), \code{version_major}, \code{version_minor}
+and \code{version_patch} (integers), \code{compiler} (name and version), \code{build} (a
+named character vector: \code{c_standard}, \code{optimized}, \code{ndebug},
+\code{fortify_source}, \code{int128}, \code{endian}, \code{simd}) and \code{vendored} (a named
+character vector: \code{ffc}, \code{ryu}, \code{xxhash}).
 }
 \description{
 Reports what the loaded native module is: the package version, the compiler

@@ -10,19 +10,19 @@ qx_parse_date(x)
 \item{x}{A character vector.}
 }
 \value{
-A `Date` vector as long as `x`; `NA` where an element is `NA` or is
-  not exactly a valid date.
+A \code{Date} vector as long as \code{x}; \code{NA} where an element is \code{NA} or is
+not exactly a valid date.
 }
 \description{
-Reads calendar dates written `YYYY-MM-DD` (a four-digit year, then a
+Reads calendar dates written \code{YYYY-MM-DD} (a four-digit year, then a
 two-digit month and day, proleptic Gregorian calendar). Each element must be
 exactly one date: surrounding spaces, a time of day, a signed or longer year
-and impossible dates such as `"2023-02-29"` give `NA`, never an error.
+and impossible dates such as \code{"2023-02-29"} give \code{NA}, never an error.
 }
 \examples{
 qx_parse_date(c("2024-02-29", "2023-02-29", "0000-03-01", " 2024-01-01", NA))
 }
 \seealso{
-[qx_parse_datetime()] for date-times, [qx_format_date()] for the
-  way back.
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for date-times, \code{\link[=qx_format_date]{qx_format_date()}} for the
+way back.
 }

@@ -10,17 +10,17 @@ qx_parse_datetime(x)
 \item{x}{A character vector.}
 }
 \value{
-A `POSIXct` vector in time zone `"UTC"`, as long as `x`; `NA` where
-  an element is `NA` or is not exactly one valid date-time.
+A \code{POSIXct} vector in time zone \code{"UTC"}, as long as \code{x}; \code{NA} where
+an element is \code{NA} or is not exactly one valid date-time.
 }
 \description{
-Reads ISO-8601 date-times into instants: a date `YYYY-MM-DD`, optionally
-followed by `T` (or `t`, or a space) and a time `hh:mm`, `hh:mm:ss` or
-`hh:mm:ss.fff` with any number of fraction digits, then optionally `Z` (or
-`z`) or a UTC offset `+hh`, `+hhmm` or `+hh:mm` (or with `-`). A text
+Reads ISO-8601 date-times into instants: a date \code{YYYY-MM-DD}, optionally
+followed by \code{T} (or \code{t}, or a space) and a time \code{hh:mm}, \code{hh:mm:ss} or
+\code{hh:mm:ss.fff} with any number of fraction digits, then optionally \code{Z} (or
+\code{z}) or a UTC offset \code{+hh}, \code{+hhmm} or \code{+hh:mm} (or with \code{-}). A text
 without a zone is read as UTC, and a date alone as midnight UTC. The offset
-is applied, so `"1970-01-01T05:30+05:30"` is the epoch. A leap second
-(`:60`) is read as the first second of the next minute. Fraction digits
+is applied, so \code{"1970-01-01T05:30+05:30"} is the epoch. A leap second
+(\verb{:60}) is read as the first second of the next minute. Fraction digits
 past the ninth are dropped; the result is a double, so it holds the
 fraction to about a microsecond for present-day dates.
 }
@@ -29,6 +29,6 @@ qx_parse_datetime(c("2024-05-06T07:08:09Z", "2024-05-06 07:08:09.25+02:00",
                     "2024-05-06", "2024-05-06T24:00", NA))
 }
 \seealso{
-[qx_datetime_fields()] to keep the fields and the offset,
-  [qx_format_datetime()] for the way back.
+\code{\link[=qx_datetime_fields]{qx_datetime_fields()}} to keep the fields and the offset,
+\code{\link[=qx_format_datetime]{qx_format_datetime()}} for the way back.
 }

@@ -10,24 +10,24 @@ qx_parse_double(x)
 \item{x}{A character vector.}
 }
 \value{
-A double vector of the same length, with the names of `x`.
-  Elements that are `NA`, empty or not a complete number (such as `"1.5x"`,
-  `"1,5"`, `"0x10"` or `"nan(1)"`) give `NA`. Numbers too large for a double
-  give `Inf` or `-Inf`, numbers too small give `0` (with the sign of the
-  text); `"nan"` gives `NaN`, not `NA`.
+A double vector of the same length, with the names of \code{x}.
+Elements that are \code{NA}, empty or not a complete number (such as \code{"1.5x"},
+\code{"1,5"}, \code{"0x10"} or \code{"nan(1)"}) give \code{NA}. Numbers too large for a double
+give \code{Inf} or \code{-Inf}, numbers too small give \code{0} (with the sign of the
+text); \code{"nan"} gives \code{NaN}, not \code{NA}.
 }
 \description{
 Converts each element of a character vector to the double nearest to the
 decimal number it writes (ties to even), exactly as IEEE 754 requires,
-whatever the number of digits. `as.numeric()` is not correctly rounded for
-every input; `qx_parse_double()` is, and it is several times faster.
+whatever the number of digits. \code{as.numeric()} is not correctly rounded for
+every input; \code{qx_parse_double()} is, and it is several times faster.
 }
 \details{
 Accepted text, after leading and trailing whitespace (space, tab, newline,
 vertical tab, form feed, carriage return) is trimmed: an optional sign
-(`+` or `-`), decimal digits with an optional `.` (at least one digit
-overall, as in `"5."` or `".5"`), and an optional exponent (`e` or `E`, an
-optional sign, digits). The words `inf`, `infinity` and `nan` in any letter
+(\code{+} or \code{-}), decimal digits with an optional \code{.} (at least one digit
+overall, as in \code{"5."} or \code{".5"}), and an optional exponent (\code{e} or \code{E}, an
+optional sign, digits). The words \code{inf}, \code{infinity} and \code{nan} in any letter
 case, with an optional sign, are also accepted.
 }
 \examples{
@@ -39,5 +39,5 @@ qx_parse_double("9007199254740993") == 2^53
 qx_parse_double("9007199254740993.0000000000000000001") == 2^53 + 2
 }
 \seealso{
-[qx_parse_integer()]; [as.numeric()] in base R.
+\code{\link[=qx_parse_integer]{qx_parse_integer()}}; \code{\link[=as.numeric]{as.numeric()}} in base R.
 }

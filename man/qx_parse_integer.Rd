@@ -10,21 +10,21 @@ qx_parse_integer(x)
 \item{x}{A character vector.}
 }
 \value{
-An integer vector of the same length, with the names of `x`. `NA`
-  for `NA`, empty or malformed elements and for values outside
-  -2147483647 to 2147483647 (-2147483648 is R's integer `NA`).
+An integer vector of the same length, with the names of \code{x}. \code{NA}
+for \code{NA}, empty or malformed elements and for values outside
+-2147483647 to 2147483647 (-2147483648 is R's integer \code{NA}).
 }
 \description{
 Converts each element of a character vector to an R integer. The text,
 after leading and trailing whitespace is trimmed, must be an optional sign
-(`+` or `-`) followed by decimal digits only (leading zeros are allowed).
+(\code{+} or \code{-}) followed by decimal digits only (leading zeros are allowed).
 Nothing is rounded or truncated: text with a decimal point or an exponent,
-and values outside R's integer range, give `NA`.
+and values outside R's integer range, give \code{NA}.
 }
 \examples{
 qx_parse_integer(c("42", " -7 ", "+007", "1.0", "1e3", "2147483648", NA))
 }
 \seealso{
-[qx_parse_double()]; [as.integer()] in base R, which truncates
-  `"1.9"` to 1 where this function gives `NA`.
+\code{\link[=qx_parse_double]{qx_parse_double()}}; \code{\link[=as.integer]{as.integer()}} in base R, which truncates
+\code{"1.9"} to 1 where this function gives \code{NA}.
 }

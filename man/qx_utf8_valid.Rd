@@ -11,8 +11,8 @@ qx_utf8_valid(x)
 (checked as one byte string).}
 }
 \value{
-A logical vector: one value per element of a character vector (`NA`
-  for `NA`), or a single value for a raw vector.
+A logical vector: one value per element of a character vector (\code{NA}
+for \code{NA}), or a single value for a raw vector.
 }
 \description{
 Tells whether bytes are well-formed UTF-8 as Unicode defines it: no
@@ -26,5 +26,5 @@ qx_utf8_valid(as.raw(c(0xC0, 0x80)))  # overlong form of NUL
 qx_utf8_valid(as.raw(c(0xED, 0xA0, 0x80)))  # a surrogate
 }
 \seealso{
-[validUTF8()] in base R.
+\code{\link[=validUTF8]{validUTF8()}} in base R.
 }
