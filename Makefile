@@ -71,10 +71,12 @@ plots:
 	$(RSCRIPT) bench/plot.R
 
 # The pkgdown site in docs/, examples and articles run against the installed
-# package; site-check loads it in headless Chromium.
+# package, offline (pkgdown would otherwise look the package up on CRAN and
+# Bioconductor); site-check loads it in headless Chromium.
 site: install
 	@tools/install-deps.sh docs
-	$(RSCRIPT) -e 'pkgdown::build_site(devel = FALSE, install = FALSE, new_process = FALSE, preview = FALSE)'
+	$(RSCRIPT) -e 'options(pkgdown.internet = FALSE)' \
+	  -e 'pkgdown::build_site(devel = FALSE, install = FALSE, new_process = FALSE, preview = FALSE)'
 
 site-check:
 	@tools/check-site.sh docs

@@ -5,7 +5,9 @@
 #                                and each peer, one panel per job
 #   man/figures/bench-wrong.png  share of wrong answers per peer, where a
 #                                script counted them
-# Copies go to vignettes/figures/, where R CMD build finds them.
+# Copies go to vignettes/figures/, where R CMD build finds them, with
+# bench-summary.csv (quorix against the fastest peer, for the README and the
+# vignette) and bench-results.csv (all results).
 # Run from the repository root: Rscript bench/plot.R
 if (!requireNamespace("ggplot2", quietly = TRUE)) {
   message("bench/plot.R: ggplot2 is not installed (tools/install-deps.sh docs); figures left as they are")
@@ -102,7 +104,7 @@ wrong_plot <- ggplot(checked, aes(share, expression, fill = package)) +
   labs(x = "share of wrong answers", y = NULL, fill = "package",
        title = "How often the answer is wrong",
        caption = paste(strwrap(sprintf("%s elements per case. quorix's parsed values are the reference (the test suite checks them against independent parsers); texts are read back with qx_parse_double().",
-                                       format(max(checked$n), big.mark = ",")), 120),
+                                       formatC(max(checked$n), format = "d", big.mark = ",")), 120),
                        collapse = "\n")) +
   theme_bw(base_size = 11) +
   theme(legend.position = "bottom", plot.caption = element_text(hjust = 0),
@@ -110,8 +112,24 @@ wrong_plot <- ggplot(checked, aes(share, expression, fill = package)) +
 save_figure(wrong_plot, "bench-wrong.png", width = 10,
             height = 2.2 + 0.35 * nrow(checked) + 0.4 * length(unique(checked$panel)))
 
-# The results themselves, for the performance vignette (bench/ is not part of
-# the built package).
+# ---- tables for the README and the performance vignette ----------------------
+
+# quorix's fastest case against the fastest peer, per job and dataset, in the
+# figures' order; and the results themselves (bench/ is not part of the built
+# package, so the vignette reads these copies).
+summary_rows <- lapply(split(timed, timed$row, drop = TRUE), function(d) {
+  ours <- d[d$package == "quorix", ]
+  peers <- d[d$package != "quorix", ]
+  if (!nrow(ours) || !nrow(peers)) return(NULL)
+  best <- peers[which.min(peers$median_ns_per_element), ]
+  quick <- min(ours$median_ns_per_element)
+  data.frame(job = as.character(d$job[1]), dataset = d$dataset[1], quorix_ns = quick,
+             fastest_peer = best$expression, peer_ns = best$median_ns_per_element,
+             quorix_faster_by = signif(best$median_ns_per_element / quick, 3),
+             run_date = d$run_date[1], load_avg = d$load_avg[1])
+})
+summary <- do.call(rbind, rev(summary_rows))
+utils::write.csv(summary, "vignettes/figures/bench-summary.csv", row.names = FALSE)
 utils::write.csv(res[setdiff(names(res), c("row", "who"))], "vignettes/figures/bench-results.csv",
                  row.names = FALSE)
 

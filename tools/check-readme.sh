@@ -8,11 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# README.Rmd reads the committed benchmark results and names figures under
-# man/figures, so it renders beside copies of them.
-mkdir -p "$tmp/bench" "$tmp/man"
+# README.Rmd reads the committed benchmark summary in vignettes/figures and
+# names figures under man/figures, so it renders beside copies of them.
+mkdir -p "$tmp/vignettes" "$tmp/man"
 cp "$root/README.Rmd" "$tmp/"
-cp -r "$root/bench/results" "$tmp/bench/"
+cp -r "$root/vignettes/figures" "$tmp/vignettes/"
 cp -r "$root/man/figures" "$tmp/man/"
 (cd "$tmp" && Rscript -e 'rmarkdown::render("README.Rmd", quiet = TRUE)' >/dev/null)
 

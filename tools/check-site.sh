@@ -9,7 +9,8 @@
 #   - an image is missing, empty, not an image, or not served,
 #   - rendered R output holds an error (other than in code that catches it
 #     on purpose with try() or tryCatch()),
-#   - a reference page has no examples, or examples without output,
+#   - a reference page has no examples, or examples without output, or shows
+#     roxygen markdown (backticks, [fn()] links) as literal text,
 #   - a checked page does not load in the browser or renders without its text.
 set -euo pipefail
 site=${1:-docs}
@@ -198,8 +199,14 @@ topic_pages = [r for r in parsed_pages if r.startswith("reference" + os.sep)
                and r.endswith(".html") and os.path.basename(r) != "index.html"]
 if not topic_pages:
     problems.append("no reference pages")
+literal_markdown = re.compile(r"`[^`\s][^`]*`|\[[\w.:]+\(\)\]")
 for rel in topic_pages:
     page = parsed_pages[rel]
+    prose = " ".join(page.text)
+    m = literal_markdown.search(prose)
+    if m:
+        problems.append(f"{rel}: markdown shown as literal text ({m.group(0)}); "
+                        "is roxygen markdown on and man/ regenerated?")
     if page.examples_at is None:
         problems.append(f"{rel}: no examples section")
         continue
