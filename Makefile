@@ -13,7 +13,8 @@ INSTALL_LIB := -l $(LIB)
 export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
 endif
 
-.PHONY: deps install demo test native-tests bench verify check docs sanitize fuzz clean
+.PHONY: deps install demo test native-tests bench verify check docs sanitize fuzz clean \
+        readme plots site site-check
 
 deps:
 	@tools/install-deps.sh test
@@ -34,9 +35,13 @@ test: install native-tests
 native-tests:
 	@tools/run-native-tests.sh
 
+# Each benchmark script writes bench/results/<script>.csv; plot.R draws them.
 bench: install
 	@tools/install-deps.sh bench
-	@for f in bench/*.R; do echo "== $$f"; $(RSCRIPT) "$$f" || exit 1; done
+	@for f in bench/*.R; do \
+	  case "$$f" in bench/common.R|bench/plot.R) continue ;; esac; \
+	  echo "== $$f"; $(RSCRIPT) "$$f" || exit 1; done
+	$(RSCRIPT) bench/plot.R
 
 # Long checks that CI does not run (exhaustive sweeps, large random counts).
 verify: install
@@ -54,6 +59,27 @@ docs:
 	@tools/install-deps.sh dev
 	$(RSCRIPT) -e 'roxygen2::roxygenise()'
 	@rm -f src/*.o src/*.so src/*/*.o  # roxygen builds a debug copy; never install it
+
+# README.md from README.Rmd, run against the installed package.
+readme: install
+	@tools/install-deps.sh docs
+	$(RSCRIPT) -e 'rmarkdown::render("README.Rmd", quiet = TRUE)'
+
+# man/figures/bench-*.png (and the vignettes' copies) from bench/results/*.csv.
+plots:
+	@tools/install-deps.sh docs
+	$(RSCRIPT) bench/plot.R
+
+# The pkgdown site in docs/, examples and articles run against the installed
+# package, offline (pkgdown would otherwise look the package up on CRAN and
+# Bioconductor); site-check loads it in headless Chromium.
+site: install
+	@tools/install-deps.sh docs
+	$(RSCRIPT) -e 'options(pkgdown.internet = FALSE)' \
+	  -e 'pkgdown::build_site(devel = FALSE, install = FALSE, new_process = FALSE, preview = FALSE)'
+
+site-check:
+	@tools/check-site.sh docs
 
 check: deps
 	rm -rf quorix.Rcheck quorix_*.tar.gz

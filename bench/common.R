@@ -1,6 +1,7 @@
 # Shared by the benchmark scripts: runs bench::mark on each dataset, one
 # process, and prints one table: dataset, function, median, ratio to the
-# fastest peer (>1 means quorix is faster), and per-item time.
+# fastest peer (>1 means quorix is faster), and per-item time. The same
+# figures go to bench/results/<script>.csv, which bench/plot.R draws.
 suppressPackageStartupMessages({
   library(bench)
   library(quorix)
@@ -22,6 +23,7 @@ bench_dataset <- function(dataset, cases, n_items, env = parent.frame(), min_ite
   fastest_peer <- if (any(!ours)) min(out$median[!ours]) else NA_real_
   out$ratio_to_fastest_peer <- fastest_peer / out$median
   out$per_item <- out$median / n_items
+  out$n <- n_items
   out
 }
 
@@ -38,7 +40,61 @@ print_bench <- function(tables, title) {
     vs_fastest_peer = ifelse(is.na(all$ratio_to_fastest_peer), "",
                              sprintf("%.2fx", all$ratio_to_fastest_peer))
   ), row.names = FALSE, right = FALSE)
+  write_results(all, title)
   invisible(all)
+}
+
+# ---- machine-readable results ------------------------------------------------
+
+# The package each benchmarked expression comes from, by the prefix of its
+# case name; anything unlisted is base R.
+case_packages <- c(quorix = "quorix", stri = "stringi", utf8 = "utf8", getVDigest = "digest",
+                   digest = "digest", base64enc = "base64enc", jsonlite = "jsonlite",
+                   openssl = "openssl", data.table = "data.table", fread = "data.table",
+                   fwrite = "data.table", lubridate = "lubridate", readr = "readr",
+                   clock = "clock")
+case_package <- function(fun) {
+  prefix <- sub("_.*$", "", fun)
+  ifelse(prefix %in% names(case_packages), case_packages[prefix], "base R")
+}
+
+# bench/results/<script>.csv for the running script (Rscript bench/<script>.R).
+results_file <- function(title) {
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
+  stem <- if (length(script)) sub("\\.R$", "", basename(script[1]))
+          else gsub("[^a-z0-9]+", "_", tolower(title))
+  file.path("bench", "results", paste0(stem, ".csv"))
+}
+
+bench_results <- new.env()
+
+write_results <- function(all, title) {
+  load <- tryCatch(as.numeric(strsplit(readLines("/proc/loadavg"), " ")[[1]][1]),
+                   error = function(e) NA_real_, warning = function(w) NA_real_)
+  rows <- data.frame(job = title, dataset = all$dataset, n = all$n,
+                     package = case_package(all$fun), expression = all$fun,
+                     median_ns_per_element = signif(all$per_item * 1e9, 4),
+                     wrong = NA_real_, run_date = format(Sys.Date()), load_avg = load,
+                     stringsAsFactors = FALSE)
+  bench_results$rows <- rbind(bench_results$rows, rows)
+  save_results(title)
+}
+
+save_results <- function(title = bench_results$rows$job[1]) {
+  file <- results_file(title)
+  dir.create(dirname(file), showWarnings = FALSE, recursive = TRUE)
+  utils::write.csv(bench_results$rows, file, row.names = FALSE)
+}
+
+# Records how many of a case's answers were wrong (out of its `n`), for the
+# cases a script checks; `dataset = NULL` marks the case in every dataset.
+note_wrong <- function(fun, wrong, dataset = NULL) {
+  rows <- bench_results$rows
+  hit <- rows$expression == fun & (is.null(dataset) | rows$dataset %in% dataset)
+  if (!any(hit)) stop("note_wrong(): no benchmarked case named ", fun)
+  rows$wrong[hit] <- wrong
+  bench_results$rows <- rows
+  save_results()
 }
 
 # Time to create `n` new strings of `len` bytes: the floor for any function

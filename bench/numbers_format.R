@@ -91,6 +91,7 @@ shortest <- significant(ours)
 for (name in names(texts)) {
   t <- texts[[name]]
   fails <- mean(reader(trimws(t)) != x)
+  note_wrong(name, round(fails * length(x)))
   longer <- mean(significant(t) > shortest)
   cat(sprintf("  %-22s round-trip failures %6.2f%%   longer than shortest %6.2f%%\n",
               name, 100 * fails, 100 * longer))

@@ -97,10 +97,13 @@ truth <- qx_parse_double(doubles)
 peers <- list(as.numeric = as.numeric(doubles), readr = readr::parse_double(doubles),
               fread = data.table::fread(files$doubles, header = FALSE, nThread = 1,
                                         colClasses = "numeric")[[1]])
+case_of <- c(as.numeric = "as.numeric", readr = "readr_parse_double", fread = "fread_1_thread")
 for (p in names(peers)) {
   cat(sprintf("%s differs from the correctly rounded value on %.2f%% of the random doubles\n",
               p, 100 * mean(peers[[p]] != truth)))
+  note_wrong(case_of[[p]], sum(is.na(peers[[p]]) | peers[[p]] != truth), tables[[1]]$dataset[1])
 }
+note_wrong("quorix_parse_double", 0, tables[[1]]$dataset[1])  # the reference
 
 # ---- the core alone -------------------------------------------------------
 core_src <- '

@@ -13,11 +13,78 @@ doubles to their shortest round-trip text, and XXH3 hashing.
 }
 \details{
 Every function reads the bytes of its input exactly as stored (no encoding
-translation), gives `NA` for missing input and for text it cannot convert,
-and never fails on a bad element.
+translation), gives \code{NA} for missing input and for text it cannot convert,
+and never fails on a bad element. The functions, grouped by job:
+}
+\section{Validating text}{
+
+\itemize{
+\item \code{\link[=qx_utf8_valid]{qx_utf8_valid()}}: is each string (or a raw vector) well-formed UTF-8?
+Compare \code{\link[=validUTF8]{validUTF8()}} in base R.
+}
+}
+
+\section{Encodings}{
+
+\itemize{
+\item \code{\link[=qx_encode_hex]{qx_encode_hex()}}, \code{\link[=qx_decode_hex]{qx_decode_hex()}}: bytes to hexadecimal text and
+back.
+\item \code{\link[=qx_encode_base64]{qx_encode_base64()}}, \code{\link[=qx_decode_base64]{qx_decode_base64()}}: bytes to base64 (standard or
+URL-safe alphabet, padded or not) and back; decoding is strict.
+}
+}
+
+\section{Dates and times}{
+
+\itemize{
+\item \code{\link[=qx_parse_date]{qx_parse_date()}}, \code{\link[=qx_parse_datetime]{qx_parse_datetime()}}: ISO-8601 text to \code{Date} and
+to \code{POSIXct} in UTC, offsets applied. Compare \code{\link[=as.Date]{as.Date()}} and
+\code{\link[=as.POSIXct]{as.POSIXct()}}.
+\item \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}: the fields of each text, offset kept apart.
+\item \code{\link[=qx_format_date]{qx_format_date()}}, \code{\link[=qx_format_datetime]{qx_format_datetime()}}: \code{Date} and \code{POSIXct} to
+ISO-8601 text, the shortest exact fraction by default.
+}
+}
+
+\section{Numbers}{
+
+\itemize{
+\item \code{\link[=qx_parse_double]{qx_parse_double()}}: decimal text to the nearest double, correctly
+rounded for any number of digits. Compare \code{\link[=as.numeric]{as.numeric()}}.
+\item \code{\link[=qx_parse_integer]{qx_parse_integer()}}: decimal text to integers, nothing truncated.
+Compare \code{\link[=as.integer]{as.integer()}}.
+\item \code{\link[=qx_format_double]{qx_format_double()}}: doubles to the shortest text that reads back to
+the same double. Compare \code{\link[=as.character]{as.character()}} (15 significant digits).
+}
+}
+
+\section{Hashing}{
+
+\itemize{
+\item \code{\link[=qx_hash]{qx_hash()}}: XXH3 hashes of 64 or 128 bits, seeded, as hexadecimal text.
+}
+}
+
+\section{Build information}{
+
+\itemize{
+\item \code{\link[=qx_info]{qx_info()}}: version, compiler and the libraries the module was built
+with.
+}
+}
+
+\examples{
+qx_utf8_valid(c("caf\u00e9", NA))
+qx_parse_double("65264667786276212.001")
+qx_format_double(0.1 + 0.2)
+qx_parse_datetime("2024-05-06T12:38:09+05:30")
+}
+\seealso{
+\code{vignette("quorix")} to get started, \code{vignette("exactness")} on
+what exact means here, and \code{vignette("performance")} for the benchmark
+figures.
 }
 \author{
-\strong{Maintainer}: quorix authors \email{quorix@example.org}
+\strong{Maintainer}: quorix authors \email{quorix@example.org} [copyright holder]
 
 }
-\keyword{internal}

@@ -3,6 +3,7 @@
 #   tools/install-deps.sh test    system library and R packages to build and test
 #   tools/install-deps.sh bench   ... plus the packages the benchmarks compare with
 #   tools/install-deps.sh dev     ... plus roxygen2 (help pages) and clang (fuzzing)
+#   tools/install-deps.sh docs    ... plus what README, vignettes, plots and the site need
 # Debian's prebuilt r-cran-* packages are preferred; CRAN is the fallback.
 set -euo pipefail
 purpose=${1:-test}
@@ -13,6 +14,7 @@ case "$purpose" in
   test) ;;
   bench) r_packages+=(bench stringi digest base64enc utf8 data.table lubridate clock readr) ;;
   dev) r_packages+=(roxygen2); apt_packages+=(clang) ;;
+  docs) r_packages+=(knitr rmarkdown pkgdown ggplot2); apt_packages+=(pandoc chromium) ;;
   *) echo "usage: $0 test|bench|dev" >&2; exit 2 ;;
 esac
 
