@@ -55,10 +55,11 @@ sanitize: deps
 fuzz:
 	@tools/fuzz.sh $(or $(FUZZ_SECONDS),60)
 
-docs:
+# Help pages and NAMESPACE from the roxygen comments, read from the installed
+# package (roxygen's own loader would need pkgbuild and a debug build).
+docs: install
 	@tools/install-deps.sh dev
-	$(RSCRIPT) -e 'roxygen2::roxygenise()'
-	@rm -f src/*.o src/*.so src/*/*.o  # roxygen builds a debug copy; never install it
+	$(RSCRIPT) -e 'roxygen2::roxygenise(load_code = "installed")'
 
 # README.md from README.Rmd, run against the installed package.
 readme: install
