@@ -3,8 +3,12 @@
 #   tools/install-deps.sh test    system library and R packages to build and test
 #   tools/install-deps.sh bench   ... plus the packages the benchmarks compare with
 #   tools/install-deps.sh dev     ... plus roxygen2 (help pages) and clang (fuzzing)
+#   tools/install-deps.sh check   ... plus every package DESCRIPTION suggests and
+#                                 checkbashisms (devscripts), for R CMD check --as-cran
+#   tools/install-deps.sh valgrind ... plus valgrind
 # Debian's prebuilt r-cran-* packages are preferred; CRAN is the fallback.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 purpose=${1:-test}
 
 apt_packages=(libxxhash-dev)
@@ -13,7 +17,14 @@ case "$purpose" in
   test) ;;
   bench) r_packages+=(bench stringi digest base64enc utf8 data.table lubridate clock readr) ;;
   dev) r_packages+=(roxygen2); apt_packages+=(clang) ;;
-  *) echo "usage: $0 test|bench|dev" >&2; exit 2 ;;
+  check)
+    # The check refuses to run without every suggested package.
+    suggests=$(Rscript -e 'd <- read.dcf("DESCRIPTION", fields = "Suggests")[1, 1]
+      if (!is.na(d)) cat(trimws(sub("[(].*", "", strsplit(d, ",")[[1]])), sep = "\n")')
+    for p in $suggests; do r_packages+=("$p"); done
+    apt_packages+=(devscripts) ;;
+  valgrind) apt_packages+=(valgrind) ;;
+  *) echo "usage: $0 test|bench|dev|check|valgrind" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()
