@@ -9,9 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Test files that are quick yet reach every subsystem through the user
-# functions; the heavy differential sweeps stay with `make test`.
-tests=${QUORIX_VALGRIND_TESTS:-"info status registration utf8 hash datetime wide text-utils"}
+# Test files that stay quick under valgrind; the smoke run covers the other
+# subsystems' entry points. Files whose expectations are decimal literals at
+# the limits of double precision are left out: under valgrind R's own parser
+# reads such literals slightly differently (valgrind does long double
+# arithmetic in double precision), so 3.4028234663852886e38 is no longer
+# FLT_MAX and an exact expectation fails although quorix is right.
+tests=${QUORIX_VALGRIND_TESTS:-"info status registration utf8 hash wide"}
 valgrind_cmd="valgrind --error-exitcode=1 --leak-check=no --track-origins=yes"
 
 work=$(mktemp -d /tmp/quorix-valgrind.XXXXXX)
@@ -35,9 +39,10 @@ if (length(missing) > 0) stop("no such test file: ", paste(missing, collapse = "
 failed <- 0
 for (f in files) {
   res <- as.data.frame(testthat::test_file(f, reporter = "silent", load_package = "none"))
-  bad <- sum(res\$failed > 0 | res\$error)
-  failed <- failed + bad
-  cat(sprintf("%-40s %d expectations, %d failed tests\\n", f, sum(res\$nb), bad))
+  bad <- res\$failed > 0 | res\$error
+  failed <- failed + sum(bad)
+  if (any(bad)) cat(paste0("FAILED: ", res\$test[bad], "\\n"), sep = "")
+  cat(sprintf("%-40s %d expectations, %d failed tests\\n", f, sum(res\$nb), sum(bad)))
 }
 if (failed > 0) stop(failed, " test(s) failed under valgrind")
 TESTS
