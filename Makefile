@@ -14,13 +14,14 @@ export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
 endif
 
 .PHONY: deps install demo test native-tests bench verify check docs sanitize fuzz clean \
-        readme plots site site-check
+        readme plots site site-check tarball-check valgrind
 
 deps:
 	@tools/install-deps.sh test
 
 install: deps
 	@if [ -n "$(LIB)" ]; then mkdir -p "$(LIB)"; fi
+	@tools/stale-objects.sh
 	$(R) CMD INSTALL $(INSTALL_LIB) .
 
 demo: install
@@ -82,10 +83,22 @@ site: install
 site-check:
 	@tools/check-site.sh docs
 
+# R CMD check --as-cran of the source package, in a scratch directory; fails
+# on any ERROR or WARNING. Remaining NOTEs are explained in cran-comments.md.
 check: deps
-	rm -rf quorix.Rcheck quorix_*.tar.gz
-	$(R) CMD build .
-	_R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual quorix_*.tar.gz
+	@tools/install-deps.sh check
+	@tools/cran-check.sh
+
+# Builds the source package after an in-place build and fails if it carries
+# objects, libraries or development files.
+tarball-check: install
+	@tools/check-tarball.sh
+
+# The examples and a fast, representative part of the tests under valgrind.
+valgrind: install
+	@tools/install-deps.sh valgrind
+	@tools/valgrind.sh
 
 clean:
-	rm -rf quorix.Rcheck quorix_*.tar.gz src/*.o src/*.so src/*/*.o tests/native/bin fuzz/bin
+	./cleanup
+	rm -rf quorix.Rcheck quorix_*.tar.gz tests/native/bin fuzz/bin

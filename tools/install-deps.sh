@@ -4,18 +4,29 @@
 #   tools/install-deps.sh bench   ... plus the packages the benchmarks compare with
 #   tools/install-deps.sh dev     ... plus roxygen2 (help pages) and clang (fuzzing)
 #   tools/install-deps.sh docs    ... plus what README, vignettes, plots and the site need
+#   tools/install-deps.sh check   ... plus every package DESCRIPTION suggests and
+#                                 checkbashisms (devscripts), for R CMD check --as-cran
+#   tools/install-deps.sh valgrind ... plus valgrind
 # Debian's prebuilt r-cran-* packages are preferred; CRAN is the fallback.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 purpose=${1:-test}
 
 apt_packages=(libxxhash-dev)
-r_packages=(testthat)
+r_packages=(testthat rlang)
 case "$purpose" in
   test) ;;
   bench) r_packages+=(bench stringi digest base64enc utf8 data.table lubridate clock readr) ;;
   dev) r_packages+=(roxygen2); apt_packages+=(clang) ;;
   docs) r_packages+=(knitr rmarkdown pkgdown ggplot2); apt_packages+=(pandoc chromium) ;;
-  *) echo "usage: $0 test|bench|dev" >&2; exit 2 ;;
+  check)
+    # The check refuses to run without every suggested package.
+    suggests=$(Rscript -e 'd <- read.dcf("DESCRIPTION", fields = "Suggests")[1, 1]
+      if (!is.na(d)) cat(trimws(sub("[(].*", "", strsplit(d, ",")[[1]])), sep = "\n")')
+    for p in $suggests; do r_packages+=("$p"); done
+    apt_packages+=(devscripts pandoc) ;;
+  valgrind) apt_packages+=(valgrind) ;;
+  *) echo "usage: $0 test|bench|dev|docs|check|valgrind" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()

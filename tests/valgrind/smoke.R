@@ -1,0 +1,104 @@
+# A short run over every registered entry point and the main paths of each
+# subsystem, small enough to finish under valgrind in a few minutes. Memory
+# errors are valgrind's to report; this script fails only if an entry point
+# has no sample call or a call errors where it should give a value.
+#   R -d valgrind --vanilla -f tests/valgrind/smoke.R --args <tests/testthat dir>
+suppressPackageStartupMessages(library(quorix))
+
+args <- commandArgs(trailingOnly = TRUE)
+testthat_dir <- if (length(args) >= 1) args[[1]] else file.path("tests", "testthat")
+source(file.path(testthat_dir, "helper-robustness.R"))
+
+# ---- every registered entry point, with the sample arguments the tests use
+
+registered <- vapply(getDLLRegisteredRoutines("quorix")$.Call, `[[`, "", "name")
+calls <- representative_calls()
+no_sample <- setdiff(registered, names(calls))
+if (length(no_sample) > 0) {
+  stop("no sample call for the registered routine(s): ", paste(no_sample, collapse = ", "),
+       "; add one to representative_calls()")
+}
+not_registered <- setdiff(names(calls), registered)
+if (length(not_registered) > 0) {
+  stop("sample calls for routines that are not registered: ", paste(not_registered, collapse = ", "))
+}
+
+failed <- character(0)
+for (name in registered) {
+  value <- tryCatch(do.call(.Call, c(list(get(name, envir = asNamespace("quorix"))), calls[[name]])),
+                    error = function(e) e)
+  # Entry points of a subsystem that has not landed yet answer with a placeholder error.
+  if (inherits(value, "error") && !grepl("is not available yet", conditionMessage(value))) {
+    failed <- c(failed, sprintf("%s: %s", name, conditionMessage(value)))
+  }
+  cat(sprintf("%-40s %s\n", name, if (inherits(value, "error")) "error" else "ok"))
+}
+
+# ---- main paths of each subsystem through the user functions, over lengths
+# that cross the block sizes of the vectorised loops and mixing good and bad
+# elements
+
+set.seed(20240229)
+random_text <- function(n, alphabet) {
+  vapply(n, function(k) paste(sample(alphabet, k, replace = TRUE), collapse = ""), "")
+}
+lengths <- c(0:33, 63:65, 127:129, 255:257, 1000)
+bytes <- lapply(lengths, function(n) as.raw(sample.int(256, n, replace = TRUE) - 1L))
+
+check <- function(label, ok) {
+  if (!isTRUE(ok)) failed <<- c(failed, label)
+  cat(sprintf("%-40s %s\n", label, if (isTRUE(ok)) "ok" else "FAILED"))
+}
+
+# UTF-8: valid text of every width, then broken and truncated sequences.
+texts <- c(random_text(lengths, c(letters, "\u00e9", "\u20ac", "\U0001F600")), NA)
+check("utf8 valid text", all(qx_utf8_valid(texts) %in% c(TRUE, NA)))
+broken <- vapply(bytes, function(b) qx_utf8_valid(b), NA)
+check("utf8 random bytes", is.logical(broken) && !anyNA(broken))
+
+# Hexadecimal and base64 round trips, every variant.
+check("hex round trip", identical(qx_decode_hex(vapply(bytes, qx_encode_hex, "")), bytes))
+for (url in c(FALSE, TRUE)) for (pad in c(FALSE, TRUE)) {
+  encoded <- vapply(bytes, qx_encode_base64, "", url = url, pad = pad)
+  check(sprintf("base64 round trip url=%s pad=%s", url, pad),
+        identical(qx_decode_base64(encoded, url = url, pad = pad), bytes))
+}
+check("hex of text", identical(qx_encode_hex(c("abc", NA)), c("616263", NA)))
+check("codec bad input", all(vapply(c(qx_decode_hex(c("0g", "abc")), qx_decode_base64(c("Zm9", "****"))),
+                                     is.null, NA)))
+
+# Hashing: every length, both widths, seeded.
+for (bits in c(64, 128)) {
+  h <- vapply(bytes, qx_hash, "", bits = bits, seed = 7)
+  check(sprintf("hash %d bits", bits), !anyNA(h) && all(nchar(h) == bits / 4))
+}
+check("hash text", identical(qx_hash(c(texts[1:3], NA))[1], qx_hash(charToRaw(texts[1]))))
+
+# Dates and date-times: parse, split into fields, format back.
+days <- c(-719528, -1, 0, 19782, 2932896, sample.int(100000, 50) - 50000)
+check("date round trip", identical(as.numeric(qx_parse_date(qx_format_date(days))), as.numeric(days)))
+secs <- c(0, -1.5, 1709210096.25, 253402300799, runif(50, -1e10, 1e10))
+stamps <- qx_format_datetime(secs)
+check("datetime round trip", all(abs(as.numeric(qx_parse_datetime(stamps)) - secs) < 1e-3))
+fields <- qx_datetime_fields(c("2024-02-29T12:34:56.789+05:30", "2024-W09-4", "1999-365", "bad", NA))
+check("datetime fields", !is.null(fields))
+check("datetime bad input", all(is.na(qx_parse_date(c("2023-02-29", "2024-13-01", "", NA)))))
+
+# Numbers: shortest text for random doubles parses back to the same doubles;
+# long, tiny and huge decimals take the slow exact paths.
+x <- c(0, -0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.1, 1 / 3,
+       runif(200, -1e6, 1e6), exp(rnorm(200, 0, 300)))
+check("double round trip", identical(qx_parse_double(qx_format_double(x)), x))
+check("double exponent form", identical(qx_parse_double(qx_format_double(x, exponent = TRUE)), x))
+hard <- c(paste0("0.", strrep("9", 800)), paste0("1", strrep("0", 400)), "2.4703282292062327e-324",
+          "1e-400", "1e400", "0x1p3", "nan", "-inf", "1_000", "", NA)
+check("double hard cases", length(qx_parse_double(hard)) == length(hard))
+ints <- c("0", "-2147483647", "2147483647", "2147483648", "+12", "1e3", " 7", NA)
+check("integer parse", identical(qx_parse_integer(ints)[1:3], c(0L, -2147483647L, 2147483647L)))
+
+check("info", is.list(qx_info()) || is.character(qx_info()))
+
+if (length(failed) > 0) {
+  stop("smoke run failed:\n", paste(failed, collapse = "\n"))
+}
+cat("smoke: every entry point and subsystem path ran\n")
