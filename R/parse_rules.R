@@ -118,11 +118,14 @@ fill_rows <- function(value, i, part) {
 # How many failures the warning shows.
 PROBLEMS_SHOWN <- 5L
 
-report_problems <- function(value, index, text, call, what) {
+# `column`, when given, names the column of each failure (one per element, for
+# a table): it becomes a third field of the report and prefixes each line shown.
+report_problems <- function(value, index, text, call, what, column = NULL) {
   if (length(index) == 0L) return(value)
-  attr(value, "problems") <- new_problems(index, text)
+  attr(value, "problems") <- new_problems(index, text, column)
   shown <- seq_len(min(length(index), PROBLEMS_SHOWN))
-  lines <- sprintf("  [%s] %s", format(index[shown], scientific = FALSE),
+  lines <- sprintf("  %s[%s] %s", if (is.null(column)) "" else column[shown],
+                   format(index[shown], scientific = FALSE),
                    encodeString(text[shown], quote = "\""))
   more <- if (length(index) > PROBLEMS_SHOWN) {
     sprintf("  ... and %d more", length(index) - PROBLEMS_SHOWN)
@@ -139,6 +142,8 @@ count_elements <- function(n) {
   sprintf("%s element%s", format(n, big.mark = ",", scientific = FALSE), if (n == 1) "" else "s")
 }
 
-new_problems <- function(index = integer(0), text = character(0)) {
-  data.frame(index = unname(index), text = unname(text), stringsAsFactors = FALSE)
+new_problems <- function(index = integer(0), text = character(0), column = NULL) {
+  problems <- data.frame(index = unname(index), text = unname(text), stringsAsFactors = FALSE)
+  if (!is.null(column)) problems$column <- unname(column)
+  problems
 }
