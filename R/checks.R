@@ -200,10 +200,11 @@ check_seed <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()
 
 check_table_or_text <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
   if (is.data.frame(x)) return(invisible())
-  if (!is_plain(x, is.character) || !is.null(dim(x))) {
-    hint <- if (is.matrix(x)) "Convert a matrix with as.data.frame() first."
-    abort_must(arg, "a data frame or a character vector", x, call, hint)
+  if (is.matrix(x)) {
+    abort_arg(sprintf("`%s` must be a data frame or a character vector, not a matrix. %s", arg,
+                      "Convert it with as.data.frame() first."), call)
   }
+  if (!is_plain(x, is.character)) abort_must(arg, "a data frame or a character vector", x, call)
 }
 
 # `col_types` of qx_type_convert(): NULL, or types by column name (a single
@@ -211,6 +212,7 @@ check_table_or_text <- function(x, arg = rlang::caller_arg(x), call = rlang::cal
 # `x` by position, "guess" where none is given.
 check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_types),
                             call = rlang::caller_env()) {
+  force(arg)  # before `col_types` changes below
   table <- is.data.frame(x)
   out <- rep("guess", if (table) length(x) else 1L)
   if (is.null(col_types)) return(out)
