@@ -120,8 +120,8 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   failed <- list()
   for (j in text) {
     converted <- convert_column(columns[[j]], forced[j], opts)
-    names(converted$value) <- names(columns[[j]])
     columns[[j]] <- converted$value
+    if (!is.null(names(x_text(x, j)))) names(columns[[j]]) <- names(x_text(x, j))
     types[[length(types) + 1L]] <- converted$type
     if (length(converted$failed) > 0L) {
       failed[[length(failed) + 1L]] <- list(
@@ -160,7 +160,7 @@ convert_column <- function(text, type, opts) {
     return(list(type = type, value = read_text(text, opts), failed = integer(0)))
   }
   read <- read_column(text, type, opts)
-  list(type = type, value = typed_value(read$value, type), failed = read$failed)
+  list(type = type, value = read$value, failed = read$failed)
 }
 
 # Guessing the type of a column, reading it as few times as possible.
@@ -200,7 +200,7 @@ guess_column <- function(text, opts) {
       read <- read_column(text, type, opts, first_only = TRUE)
       passes <- passes + 1L
       if (length(read$failed) == 0L) {
-        return(list(type = type, value = typed_value(read$value, type), passes = passes))
+        return(list(type = type, value = read$value, passes = passes))
       }
       failed <- read$failed
       probe <- NULL  # the column has been read once: a probe cannot fail sooner
@@ -239,28 +239,42 @@ first_present <- function(text, opts) {
 }
 
 # A character result: the text as given, NA where it is exactly one of `na`.
+# Matching whole strings costs most when they are marked UTF-8 (each is
+# translated to be compared); with ASCII `na` strings only the elements of
+# the same byte length can match, and counting bytes is cheap.
 read_text <- function(text, opts) {
-  if (length(opts$na) > 0L) text[text %in% opts$na] <- NA
+  na <- opts$na
+  if (length(na) == 0L) return(text)
+  if (any(grepl("[^\\x01-\\x7f]", na, perl = TRUE, useBytes = TRUE))) {
+    text[text %in% na] <- NA
+    return(text)
+  }
+  same_size <- which(nchar(text, "bytes") %in% nchar(na, "bytes"))
+  text[same_size[text[same_size] %in% na]] <- NA
   text
 }
 
 # ---- reading under one type ------------------------------------------------------
 
 # Reads `text` as `type` under the parsers' rules (`na`, `trim`, expanded
-# years), with the same values as qx_parse_*(). Returns the values (a bare
-# vector, classes are added by typed_value()) and the positions of the
-# elements that failed. The native parser reads everything once; only the
+# years), with the same values and classes as qx_parse_*(). Returns the values
+# and the positions of the elements that failed. The native parser reads everything once; only the
 # elements it left missing go through the rules again, in chunks. With
 # `first_only`, the chunks start small and grow, and reading stops at the
 # chunk holding the first failure (the values are then incomplete).
 read_column <- function(text, type, opts, first_only = FALSE) {
   reader <- type_reader(type)
   value <- reader$parse(text)
-  if (length(opts$na) > 0L) {
+  # Only when an `na` string parses (as "-999" does): passing `value` on to
+  # another function would make the fill below copy it.
+  na_value <- reader$parse(opts$na)
+  if (any(!is.na(na_value) | is.nan(na_value))) {
     value <- apply_parsable_na(value, text, reader$parse, opts$na, opts$trim)
   }
   if (!opts$trim && reader$trims) value <- refuse_edge_space(value, text)
-  missing <- which(missing_rows(value) & !is.na(text))
+  # Few elements are missing: find them in one scan, then look only at them.
+  missing <- which(is.na(value))
+  missing <- missing[!is.nan(value[missing]) & !is.na(text[missing])]
 
   failed <- integer(0)
   start <- 1
@@ -277,17 +291,21 @@ read_column <- function(text, type, opts, first_only = FALSE) {
     start <- start + size
     size <- size * 4
   }
+  # Set here, where `value` has no other reference, so no copy is made.
+  if (type == "date") {
+    class(value) <- "Date"
+  } else if (type == "datetime") {
+    class(value) <- c("POSIXct", "POSIXt")
+    attr(value, "tzone") <- "UTC"
+  }
   list(value = value, failed = failed)
 }
 
 # parse_with_rules() without its warning: guessing expects failures, and
 # forced types report theirs once for the whole table.
 read_quietly <- function(text, reader, opts) {
-  withCallingHandlers(
-    parse_with_rules(text, reader$parse, opts$na, opts$trim, opts$call, reader$what,
-                     trims = reader$trims, fallback = reader$fallback),
-    quorix_warning_parse = function(w) invokeRestart("muffleWarning")
-  )
+  parse_with_rules(text, reader$parse, opts$na, opts$trim, opts$call, reader$what,
+                   trims = reader$trims, fallback = reader$fallback, report = note_problems)
 }
 
 # The native parser of each type and how parse_with_rules() should treat it
@@ -311,14 +329,6 @@ LOGICAL_WORDS <- c("TRUE", "true", "True", "T", "FALSE", "false", "False", "F")
 LOGICAL_VALUES <- rep(c(TRUE, FALSE), each = 4L)
 
 parse_logical_words <- function(text) LOGICAL_VALUES[match(text, LOGICAL_WORDS)]
-
-typed_value <- function(value, type) {
-  switch(type,
-    date = structure(value, class = "Date"),
-    datetime = structure(value, class = c("POSIXct", "POSIXt"), tzone = "UTC"),
-    value
-  )
-}
 
 # ---- the result ------------------------------------------------------------------
 

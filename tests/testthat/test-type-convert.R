@@ -83,7 +83,10 @@ test_that("each guessing rule and its edge cases give the first type that reads 
     list(text = c(" 1 ", "2"), type = "double"),
     list(text = c(" 1 ", "2"), trim = FALSE, type = "character"),
     list(text = c("2024-01-01 ", "2024-01-02"), trim = FALSE, type = "character"),
-    list(text = c("caf\u00e9", "1"), type = "character")
+    list(text = c("caf\u00e9", "1"), type = "character"),
+    list(text = c("caf\u00e9", "x", "", NA), na = c("caf\u00e9", ""), type = "character"),
+    list(text = c(iconv("caf\u00e9", "UTF-8", "latin1"), "NA", "x"), na = c("caf\u00e9", "NA"),
+         type = "character")
   )
   for (case in cases) {
     options <- case[setdiff(names(case), c("text", "type"))]
