@@ -195,3 +195,78 @@ check_seed <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()
                       describe_scalar(x)), call)
   }
 }
+
+# ---- qx_type_convert() -------------------------------------------------------
+
+check_table_or_text <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (is.data.frame(x)) return(invisible())
+  if (is.matrix(x)) {
+    abort_arg(sprintf("`%s` must be a data frame or a character vector, not a matrix. %s", arg,
+                      "Convert it with as.data.frame() first."), call)
+  }
+  if (!is_plain(x, is.character)) abort_must(arg, "a data frame or a character vector", x, call)
+}
+
+# `col_types` of qx_type_convert(): NULL, or types by column name (a single
+# unnamed type for a character vector). Returns the type of each column of
+# `x` by position, "guess" where none is given.
+check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_types),
+                            call = rlang::caller_env()) {
+  force(arg)  # before `col_types` changes below
+  table <- is.data.frame(x)
+  out <- rep("guess", if (table) length(x) else 1L)
+  if (is.null(col_types)) return(out)
+  if (is_plain(col_types, is.list)) {
+    single <- vapply(col_types, function(t) is_plain(t, is.character) && length(t) == 1L, NA)
+    if (!all(single)) {
+      i <- which(!single)[1]
+      label <- if (is.null(names(col_types)) || names(col_types)[i] == "") i else
+        sprintf("\"%s\"", names(col_types)[i])
+      abort_must(sprintf("%s[[%s]]", arg, label), "a single type name", col_types[[i]], call)
+    }
+    col_types <- vapply(col_types, identity, "")
+  } else if (!is_plain(col_types, is.character)) {
+    abort_must(arg, "NULL, a named character vector or a named list", col_types, call)
+  }
+  listing <- paste(sprintf("\"%s\"", types), collapse = ", ")
+  unknown <- which(is.na(col_types) | !col_types %in% types)
+
+  if (!table) {
+    if (length(col_types) != 1L || !is.null(names(col_types))) {
+      abort_arg(sprintf("For a character vector `x`, `%s` must be a single unnamed type, not %s.",
+                        arg, describe_scalar(col_types)), call)
+    }
+    if (length(unknown) > 0L) {
+      abort_arg(sprintf("`%s` is the unknown type %s; the types are %s.", arg,
+                        describe_scalar(col_types), listing), call)
+    }
+    return(unname(col_types))
+  }
+
+  given <- names(col_types)
+  if (length(col_types) > 0L && (is.null(given) || anyNA(given) || any(given == ""))) {
+    abort_arg(sprintf("Every element of `%s` must be named by a column of `x`.", arg), call)
+  }
+  twice <- given[duplicated(given)]
+  if (length(twice) > 0L) {
+    abort_arg(sprintf("`%s` names column `%s` more than once.", arg, twice[1]), call)
+  }
+  if (length(unknown) > 0L) {
+    i <- unknown[1]
+    abort_arg(sprintf("`%s` gives column `%s` the unknown type %s; the types are %s.", arg,
+                      given[i], describe_scalar(col_types[[i]]), listing), call)
+  }
+  absent <- setdiff(given, names(x))
+  if (length(absent) > 0L) {
+    abort_arg(sprintf("`%s` names column `%s`, which `x` does not have.", arg, absent[1]), call)
+  }
+  for (j in which(names(x) %in% given)) {
+    if (!is_plain(x[[j]], is.character)) {
+      abort_arg(sprintf("`%s` names column `%s`, which is %s: only character columns are converted.",
+                        arg, names(x)[j], describe_type(x[[j]])), call)
+    }
+  }
+  hit <- match(names(x), given)
+  out[!is.na(hit)] <- col_types[hit[!is.na(hit)]]
+  unname(out)
+}

@@ -22,6 +22,10 @@
 #   fallback  NULL, or function(text) like `parser`, tried last on the
 #             elements that still failed (for instance a second syntax that
 #             only a few elements use). It sees trimmed text when trim = TRUE.
+#   report    function(value, index, text, call, what) that records the
+#             failures and returns the value: report_problems() by default;
+#             note_problems() records them without warning, for callers that
+#             expect failures or report them later.
 #
 # An element is missing without being a failure when it is NA or its text (or,
 # with trim = TRUE, its trimmed text) is one of `na`; such an element is
@@ -33,7 +37,7 @@
 # Returns the value in the parser's shape. Attributes other than "problems"
 # (class, names) are left to the caller.
 parse_with_rules <- function(x, parser, na, trim, call, what, trims = FALSE,
-                             fallback = NULL) {
+                             fallback = NULL, report = report_problems) {
   value <- parser(x)
   if (length(na) > 0L) value <- apply_parsable_na(value, x, parser, na, trim)
   if (!trim && trims) value <- refuse_edge_space(value, x)
@@ -54,7 +58,7 @@ parse_with_rules <- function(x, parser, na, trim, call, what, trims = FALSE,
     value <- fill_rows(value, failed[pending], fallback(text[pending]))
     pending[pending] <- missing_rows(value)[failed[pending]]
   }
-  report_problems(value, failed[pending], x[failed[pending]], call, what)
+  report(value, failed[pending], x[failed[pending]], call, what)
 }
 
 # The `na` strings that the parser itself can read (such as "-999" or
@@ -118,11 +122,14 @@ fill_rows <- function(value, i, part) {
 # How many failures the warning shows.
 PROBLEMS_SHOWN <- 5L
 
-report_problems <- function(value, index, text, call, what) {
+# `column`, when given, names the column of each failure (one per element, for
+# a table): it becomes a third field of the report and prefixes each line shown.
+report_problems <- function(value, index, text, call, what, column = NULL) {
   if (length(index) == 0L) return(value)
-  attr(value, "problems") <- new_problems(index, text)
+  attr(value, "problems") <- new_problems(index, text, column)
   shown <- seq_len(min(length(index), PROBLEMS_SHOWN))
-  lines <- sprintf("  [%s] %s", format(index[shown], scientific = FALSE),
+  lines <- sprintf("  %s[%s] %s", if (is.null(column)) "" else column[shown],
+                   format(index[shown], scientific = FALSE),
                    encodeString(text[shown], quote = "\""))
   more <- if (length(index) > PROBLEMS_SHOWN) {
     sprintf("  ... and %d more", length(index) - PROBLEMS_SHOWN)
@@ -135,10 +142,18 @@ report_problems <- function(value, index, text, call, what) {
   value
 }
 
+# The failures as report_problems() records them, without the warning.
+note_problems <- function(value, index, text, call, what) {
+  if (length(index) > 0L) attr(value, "problems") <- new_problems(index, text)
+  value
+}
+
 count_elements <- function(n) {
   sprintf("%s element%s", format(n, big.mark = ",", scientific = FALSE), if (n == 1) "" else "s")
 }
 
-new_problems <- function(index = integer(0), text = character(0)) {
-  data.frame(index = unname(index), text = unname(text), stringsAsFactors = FALSE)
+new_problems <- function(index = integer(0), text = character(0), column = NULL) {
+  problems <- data.frame(index = unname(index), text = unname(text), stringsAsFactors = FALSE)
+  if (!is.null(column)) problems$column <- unname(column)
+  problems
 }

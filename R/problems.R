@@ -17,8 +17,10 @@
 #' @return A data frame with one row per failed element, in the order of the
 #'   input: `index` (its position in the parser's input, an integer, or a
 #'   double for positions beyond 2^31 - 1) and `text` (the element as given,
-#'   before any trimming). A data frame with no rows when every element parsed
-#'   or `x` carries no report.
+#'   before any trimming). For the result of [qx_type_convert()], a third
+#'   column `column` names the column of each element (`index` is then its
+#'   row), column by column. A data frame with no rows when every element
+#'   parsed or `x` carries no report.
 #' @seealso `readr::problems()`, which does the same for readr's parsers;
 #'   [suppressWarnings()] or [withCallingHandlers()] to silence or catch the
 #'   warning (class `quorix_warning_parse`).

@@ -183,3 +183,31 @@ if (requireNamespace("digest", quietly = TRUE)) {
   speed_line(sprintf("hash %d lines", length(big)), timed(qx_hash(big)),
              timed(per_element(big[1:20000])) * length(big) / 20000, "digest per element")
 }
+
+# ---- whole tables ------------------------------------------------------------
+
+section("whole tables: qx_type_convert()")
+# The log lines split back into text columns, as a file read with every column
+# as character gives them, with a few blank and "n/a" cells.
+split_log <- function(lines) {
+  fields <- strsplit(lines, "\t", fixed = TRUE)
+  table <- as.data.frame(do.call(rbind, fields), stringsAsFactors = FALSE)
+  names(table) <- c("stamp", "amount", "count", "payload")
+  table$day <- substr(table$stamp, 1, 10)
+  table$flagged <- ifelse(grepl("\U0001F600", table$payload), "TRUE", "FALSE")
+  table
+}
+text_table <- split_log(lines)
+text_table$amount[c(3, 9)] <- c("", "n/a")
+typed <- qx_type_convert(text_table, na = c("", "NA", "n/a"), guess_integer = TRUE, verbose = TRUE)
+cat(sprintf("  %-8s %-10s %s\n", names(typed), vapply(typed, function(v) class(v)[1], ""),
+            vapply(typed, function(v) format(v[1]), "")), sep = "")
+cat(sprintf("  amounts equal to qx_parse_double() of the same text: %s\n",
+            identical(typed$amount, qx_parse_double(text_table$amount, na = c("", "NA", "n/a")))))
+forced <- suppressWarnings(qx_type_convert(text_table, col_types = c(payload = "double")))
+cat(sprintf("  forcing payload to double: %d problems, first: %s\n", nrow(qx_problems(forced)),
+            paste(unlist(qx_problems(forced)[1, ]), collapse = " | ")))
+big_table <- split_log(big)
+speed_line(sprintf("convert %d rows x %d columns", nrow(big_table), ncol(big_table)),
+           timed(qx_type_convert(big_table), 3),
+           timed(utils::type.convert(big_table, as.is = TRUE), 3), "type.convert")

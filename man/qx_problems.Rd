@@ -13,8 +13,10 @@ qx_problems(x)
 A data frame with one row per failed element, in the order of the
 input: \code{index} (its position in the parser's input, an integer, or a
 double for positions beyond 2^31 - 1) and \code{text} (the element as given,
-before any trimming). A data frame with no rows when every element parsed
-or \code{x} carries no report.
+before any trimming). For the result of \code{\link[=qx_type_convert]{qx_type_convert()}}, a third
+column \code{column} names the column of each element (\code{index} is then its
+row), column by column. A data frame with no rows when every element
+parsed or \code{x} carries no report.
 }
 \description{
 The parsers (\code{\link[=qx_parse_double]{qx_parse_double()}}, \code{\link[=qx_parse_integer]{qx_parse_integer()}}, \code{\link[=qx_parse_date]{qx_parse_date()}},

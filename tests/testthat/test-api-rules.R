@@ -71,7 +71,8 @@ wrong_inputs <- function() {
 
 # Each exported function with an input argument: what the message says it
 # must be, and which of wrong_inputs() it accepts. qx_info() takes no
-# argument and qx_problems() takes any value, so they are not here.
+# argument and qx_problems() and qx_col_types() take any value, so they are
+# not here.
 input_rules <- list(
   list(fun = "qx_utf8_valid", must = "a character or raw vector", accepts = "1"),
   list(fun = "qx_encode_hex", must = "a character vector, a raw vector or a list of raw vectors",
@@ -94,12 +95,14 @@ input_rules <- list(
   list(fun = "qx_iso_week", must = "a <Date> object or a numeric vector of day counts",
        accepts = c("1L", "date")),
   list(fun = "qx_date_from_iso_week", arg = "year", must = "a numeric vector", accepts = "1L",
-       extra = list(week = 1))
+       extra = list(week = 1)),
+  list(fun = "qx_type_convert", must = "a data frame or a character vector",
+       accepts = c("1", "data frame"))
 )
 
 accepted_key <- function(input) {
   if (identical(input$value, 1L)) "1L" else if (identical(input$value, "1")) "1" else
-    if (inherits(input$value, "Date")) "date" else ""
+    if (inherits(input$value, "Date")) "date" else if (is.data.frame(input$value)) "data frame" else ""
 }
 
 # The error a call raises, or NULL.
@@ -112,7 +115,8 @@ error_of <- function(fun, args) {
 
 test_that("every exported function refuses inputs of the wrong type the same way", {
   exported <- getNamespaceExports("quorix")
-  expect_setequal(c(vapply(input_rules, `[[`, "", "fun"), "qx_info", "qx_problems"), exported)
+  expect_setequal(c(vapply(input_rules, `[[`, "", "fun"), "qx_info", "qx_problems", "qx_col_types"),
+                  exported)
   for (rule in input_rules) {
     arg <- if (is.null(rule$arg)) "x" else rule$arg
     for (input in wrong_inputs()) {

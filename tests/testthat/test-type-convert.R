@@ -1,0 +1,393 @@
+# qx_type_convert(): the guessed type of a column is checked against a brute
+# force that reads the column under every type with the single-vector parsers
+# and takes the first that reads every present element; values are checked
+# against the same parsers and, where base R is exact, against base R.
+
+LOGICAL_TEXT <- c("TRUE", "true", "True", "T", "FALSE", "false", "False", "F")
+
+# A parser's values, or NULL when any element failed (its warning muffled).
+read_or_null <- function(expr) {
+  failed <- FALSE
+  value <- withCallingHandlers(expr, quorix_warning_parse = function(w) {
+    failed <<- TRUE
+    invokeRestart("muffleWarning")
+  })
+  if (failed) NULL else value
+}
+
+strip_space <- function(text) gsub("^[\t\n\v\f\r ]+|[\t\n\v\f\r ]+$", "", text)
+
+# The type and value a column should get: each type in turn, read by the
+# vector parsers (logical by as.logical() over the words it reads), and the
+# first one under which nothing fails.
+brute_force <- function(text, na = c("", "NA"), trim = TRUE, guess_integer = FALSE) {
+  seen <- if (trim) strip_space(text) else text
+  present <- !is.na(text) & !(text %in% na) & !(seen %in% na)
+  readers <- list(
+    logical = function() {
+      if (!all(seen[present] %in% LOGICAL_TEXT)) return(NULL)
+      value <- as.logical(seen)
+      value[!present] <- NA
+      value
+    },
+    integer = function() if (guess_integer) read_or_null(qx_parse_integer(text, na, trim)),
+    double = function() read_or_null(qx_parse_double(text, na, trim)),
+    date = function() read_or_null(qx_parse_date(text, na, trim)),
+    datetime = function() read_or_null(qx_parse_datetime(text, na, trim))
+  )
+  for (type in names(readers)) {
+    value <- readers[[type]]()
+    if (!is.null(value)) return(list(type = type, value = value))
+  }
+  text[text %in% na] <- NA
+  list(type = "character", value = text)
+}
+
+# Converts `text` alone and as a one-column data frame; both must agree.
+convert_both_ways <- function(text, ...) {
+  alone <- qx_type_convert(text, ...)
+  framed <- qx_type_convert(data.frame(v = text, stringsAsFactors = FALSE), ...)
+  expect_identical(framed$v, alone)
+  list(value = alone, type = qx_col_types(framed)[["v"]])
+}
+
+# ---- guessing ------------------------------------------------------------------
+
+test_that("each guessing rule and its edge cases give the first type that reads every element", {
+  cases <- list(
+    list(text = LOGICAL_TEXT, type = "logical"),
+    list(text = c("T", NA, "", "NA", " false "), type = "logical"),
+    list(text = c(" TRUE"), trim = FALSE, type = "character"),
+    list(text = c("TRUE", "1"), type = "character"),            # logical and numbers
+    list(text = c("1", "0"), type = "double"),                   # not logical
+    list(text = c("yes", "no"), type = "character"),
+    list(text = c("1", "-2", "+007", ""), guess_integer = TRUE, type = "integer"),
+    list(text = c("1", "-2", "+007"), type = "double"),
+    list(text = c("1", "2", "1e5"), guess_integer = TRUE, type = "double"),
+    list(text = c("2147483647", "-2147483647"), guess_integer = TRUE, type = "integer"),
+    list(text = c("1", "2147483648"), guess_integer = TRUE, type = "double"),
+    list(text = c("-2147483648", "1"), guess_integer = TRUE, type = "double"),
+    list(text = c("1.5", "inf", "-Infinity", "nan", "-0", "1e400", ".5", "5."), type = "double"),
+    list(text = c("0x10", "1"), type = "character"),
+    list(text = c("2024-02-29", "+010000-01-01", " 2024-01-01 ", "-000001-12-31"), type = "date"),
+    list(text = c("2024-01-01", "2024-02-30"), type = "character"),  # one bad date
+    list(text = c("2024-01-01", "2024-01-01T10:00:00.5Z"), type = "datetime"),
+    list(text = c("2024-01-01T10:00:00+05:30", "2024-01-01 10:00", "2024-01-01"), type = "datetime"),
+    list(text = c("2024-01-01T10:00Z", "1.5"), type = "character"),
+    list(text = c("20240101", "2024-01-01"), type = "character"),
+    list(text = c(NA, "", "NA", " ", "\tNA "), type = "logical"),   # nothing present
+    list(text = character(0), type = "logical"),
+    list(text = c("-999", "1.5"), na = "-999", type = "double"),
+    list(text = c("", "1"), na = character(0), type = "character"),
+    list(text = c("n/a", "2024-01-01"), na = "n/a", type = "date"),
+    list(text = c(" 1 ", "2"), type = "double"),
+    list(text = c(" 1 ", "2"), trim = FALSE, type = "character"),
+    list(text = c("2024-01-01 ", "2024-01-02"), trim = FALSE, type = "character"),
+    list(text = c("caf\u00e9", "1"), type = "character"),
+    list(text = c("caf\u00e9", "x", "", NA), na = c("caf\u00e9", ""), type = "character"),
+    list(text = c(iconv("caf\u00e9", "UTF-8", "latin1"), "NA", "x"), na = c("caf\u00e9", "NA"),
+         type = "character")
+  )
+  for (case in cases) {
+    options <- case[setdiff(names(case), c("text", "type"))]
+    got <- do.call(convert_both_ways, c(list(case$text), options))
+    want <- do.call(brute_force, c(list(case$text), options))
+    label <- paste(deparse(case$text), deparse(options))
+    expect_identical(got$type, case$type, label = label)
+    expect_identical(want$type, case$type, label = label)
+    expect_identical(got$value, want$value, label = label)
+  }
+})
+
+test_that("values agree with base R where base R is exact", {
+  set.seed(131)
+  ints <- as.character(sample(c(-2147483647L, 2147483647L, sample(-1e9:1e9, 500))))
+  expect_identical(qx_type_convert(ints, guess_integer = TRUE), as.integer(ints))
+  words <- sample(c(LOGICAL_TEXT, NA), 500, TRUE)
+  expect_identical(qx_type_convert(words), as.logical(words))
+  days <- format(as.Date("1900-01-01") + sample(0:80000, 500))
+  expect_identical(qx_type_convert(days), as.Date(days))
+  stamps <- format(as.POSIXct("1950-01-01", tz = "UTC") + sample(0:3e9, 500), "%Y-%m-%d %H:%M:%S",
+                   tz = "UTC")
+  expect_identical(qx_type_convert(stamps), as.POSIXct(stamps, tz = "UTC"))
+  # Short decimals, which as.numeric() reads correctly.
+  decimals <- sprintf("%.3f", runif(500, -1e3, 1e3))
+  expect_identical(qx_type_convert(decimals), as.numeric(decimals))
+})
+
+# Random columns: mostly one kind of text, with a few elements of another
+# kind anywhere (often after the first thousand rows), missing cells, padding.
+random_column <- function() {
+  kinds <- list(
+    logical = function(n) sample(LOGICAL_TEXT, n, TRUE),
+    integer = function(n) as.character(sample(-1e6:1e6, n, TRUE)),
+    huge = function(n) sample(c("2147483648", "-2147483648", "99999999999"), n, TRUE),
+    double = function(n) sprintf("%.17g", rnorm(n) * 10^sample(-5:5, n, TRUE)),
+    exponent = function(n) sprintf("%de%d", sample(1:9, n, TRUE), sample(0:20, n, TRUE)),
+    date = function(n) qx_format_date(sample(-1e5:1e5, n, TRUE)),
+    datetime = function(n) qx_format_datetime(runif(n, -1e9, 3e9), 3),
+    word = function(n) sample(c("abc", "x y", "1.5.6", "2024-13-01", "TRUEx"), n, TRUE)
+  )
+  n <- sample(c(0:20, 900:2600), 1)
+  main <- sample(names(kinds), 1)
+  text <- kinds[[main]](n)
+  if (n > 0 && runif(1) < 0.6) {
+    at <- sample(n, sample(1:2, 1))
+    text[at] <- kinds[[sample(names(kinds), 1)]](length(at))
+  }
+  if (n > 0 && runif(1) < 0.5) {
+    at <- sample(n, n %/% 10)
+    text[at] <- sample(c(NA, "", "NA", " ", "n/a"), length(at), TRUE)
+  }
+  if (n > 1200 && runif(1) < 0.3) text[1:1100] <- ""  # a long missing start
+  if (n > 0 && runif(1) < 0.3) {
+    at <- sample(n, max(1, n %/% 50))
+    text[at] <- paste0(" ", text[at], "\t")
+  }
+  text
+}
+
+test_that("guessing random columns agrees with the brute force over every type", {
+  set.seed(132)
+  for (i in 1:150) {
+    text <- random_column()
+    na <- sample(list(c("", "NA"), c("", "NA", "n/a"), character(0)), 1)[[1]]
+    trim <- runif(1) < 0.7
+    guess_integer <- runif(1) < 0.5
+    got <- convert_both_ways(text, na = na, trim = trim, guess_integer = guess_integer)
+    want <- brute_force(text, na = na, trim = trim, guess_integer = guess_integer)
+    label <- sprintf("column %d (%d rows, na = %s, trim = %s, guess_integer = %s)", i,
+                     length(text), deparse(na), trim, guess_integer)
+    expect_identical(got$type, want$type, label = label)
+    expect_identical(got$value, want$value, label = label)
+  }
+})
+
+test_that("a failure far down a long column is found past missing cells and the first rows", {
+  long <- function(fill, at, odd, blank = 0) {
+    text <- rep(fill, 6000)
+    if (blank > 0) text[seq_len(blank)] <- ""
+    text[at] <- odd
+    text
+  }
+  cases <- list(
+    list(text = long("1", 5999, "x"), type = "character"),
+    list(text = long("1", 4000, "1.5"), guess_integer = TRUE, type = "double"),
+    list(text = long("1", 4000, "1e10"), guess_integer = TRUE, type = "double"),
+    list(text = long("12", c(10, 4000), c("1.5", "TRUE")), guess_integer = TRUE,
+         type = "character"),
+    list(text = long("2024-01-01", 5000, "2024-01-01T00:00:01Z"), type = "datetime"),
+    list(text = long("2024-01-01", c(5000, 5001), c("2024-01-01T00:00:01Z", "1")),
+         type = "character"),
+    list(text = long("TRUE", 5000, "1"), type = "character"),
+    list(text = long("1", 5990, "x", blank = 5900), type = "character"),
+    list(text = long("1", 5990, " 2 ", blank = 5000), type = "double"),
+    list(text = long("1", 6000, "+010000-01-01", blank = 5000), type = "character")
+  )
+  for (case in cases) {
+    options <- case[setdiff(names(case), c("text", "type"))]
+    got <- do.call(convert_both_ways, c(list(case$text), options))
+    want <- do.call(brute_force, c(list(case$text), options))
+    expect_identical(got$type, case$type, label = case$type)
+    expect_identical(got$value, want$value, label = case$type)
+  }
+})
+
+# ---- data frames -----------------------------------------------------------------
+
+test_that("only plain character columns change; names, row names and other columns stay", {
+  df <- data.frame(n = c("1", "2", "3"), f = factor(c("1", "2", "3")), d = c(1.5, 2, 3),
+                   asis = I(c("1", "2", "3")), s = c("a", "", "c"), stringsAsFactors = FALSE,
+                   row.names = c("r1", "r2", "r3"))
+  df$l <- list("1", 2, NULL)
+  out <- qx_type_convert(df)
+  expect_s3_class(out, "data.frame", exact = TRUE)
+  expect_identical(names(out), names(df))
+  expect_identical(rownames(out), c("r1", "r2", "r3"))
+  expect_identical(out$n, c(1, 2, 3))
+  for (kept in c("f", "d", "asis", "l")) expect_identical(out[[kept]], df[[kept]], label = kept)
+  expect_identical(out$s, c("a", NA, "c"))
+  expect_identical(qx_col_types(out), c(n = "double", s = "character"))
+  expect_null(attr(out, "problems"))
+})
+
+test_that("duplicate column names are converted by position", {
+  df <- data.frame(a = c("1", "2"), a = c("x", "y"), a = c("TRUE", NA), check.names = FALSE)
+  out <- qx_type_convert(df)
+  expect_identical(names(out), c("a", "a", "a"))
+  columns <- function(df) lapply(seq_along(df), function(j) df[[j]])
+  expect_identical(columns(out), list(c(1, 2), c("x", "y"), c(TRUE, NA)))
+  expect_identical(qx_col_types(out), c(a = "double", a = "character", a = "logical"))
+  # A type given to a name applies to every column of that name.
+  forced <- qx_type_convert(df, col_types = c(a = "character"))
+  expect_identical(columns(forced), columns(df))
+})
+
+test_that("zero rows give logical columns and zero columns give the frame back", {
+  empty <- data.frame(a = character(0), b = numeric(0), stringsAsFactors = FALSE)
+  out <- qx_type_convert(empty)
+  expect_identical(out$a, logical(0))
+  expect_identical(out$b, numeric(0))
+  expect_identical(nrow(out), 0L)
+  forced <- qx_type_convert(empty, col_types = list(a = "date"))
+  expect_identical(forced$a, structure(numeric(0), class = "Date"))
+  none <- data.frame(row.names = 1:3)
+  expect_identical(qx_col_types(qx_type_convert(none)), setNames(character(0), character(0)))
+  expect_identical(dim(qx_type_convert(none)), c(3L, 0L))
+})
+
+test_that("tibbles and data.tables keep their class", {
+  skip_if_not_installed("tibble")
+  tb <- tibble::tibble(a = c("1", "2"), b = c("2024-01-01", NA), c = 1:2)
+  out <- qx_type_convert(tb)
+  expect_identical(class(out), class(tb))
+  expect_identical(out$b, as.Date(c("2024-01-01", NA)))
+  expect_identical(out$c, 1:2)
+
+  skip_if_not_installed("data.table")
+  dt <- data.table::data.table(a = c("1", "2"), b = c("T", "F"))
+  out <- qx_type_convert(dt)
+  expect_identical(class(out), class(dt))
+  expect_identical(out$b, c(TRUE, FALSE))
+  # The converted table can grow by reference without complaint.
+  expect_silent(data.table::set(out, j = "z", value = 3:4))
+  expect_identical(out$z, 3:4)
+  expect_identical(dt$a, c("1", "2"))  # the input is untouched
+})
+
+test_that("a character vector keeps its names in every type", {
+  cases <- list(c(a = "1", b = NA), c(a = "TRUE", b = ""), c(a = "2024-01-01", b = "NA"),
+                c(a = "2024-01-01T00:00Z", b = NA), c(a = "x", b = "NA"))
+  for (text in cases) {
+    expect_identical(names(qx_type_convert(text)), c("a", "b"), label = text[[1]])
+  }
+  expect_identical(qx_type_convert(c(a = "x", b = "NA")), c(a = "x", b = NA))
+})
+
+# ---- col_types -------------------------------------------------------------------
+
+test_that("forced types read every column as asked and report failures by column", {
+  df <- data.frame(id = c("007", "8", "x9"), price = c("1.5", "abc", ""),
+                   day = c("2024-01-01", "2024-02-30", "NA"), at = c("2024-01-01T10:00Z", "", "x"),
+                   n = c("1", "1e3", "2"), ok = c("T", "yes", NA), note = c("1", "", "2"),
+                   stringsAsFactors = FALSE)
+  types <- c(id = "character", price = "double", day = "date", at = "datetime", n = "integer",
+             ok = "logical", note = "character")
+  w <- NULL
+  out <- withCallingHandlers(qx_type_convert(df, col_types = types), warning = function(c) {
+    w <<- c
+    invokeRestart("muffleWarning")
+  })
+  expect_s3_class(w, "quorix_warning_parse")
+  expect_identical(as.character(conditionCall(w)[[1]]), "qx_type_convert")
+  expect_identical(conditionMessage(w), paste(
+    "5 elements of `x` could not be read as the types in `col_types`:",
+    '  price[2] "abc"', '  day[2] "2024-02-30"', '  at[3] "x"', '  n[2] "1e3"', '  ok[2] "yes"',
+    "Use qx_problems() on the result to see them all.", sep = "\n"))
+  expect_identical(qx_problems(out), data.frame(
+    index = c(2L, 2L, 3L, 2L, 2L), text = c("abc", "2024-02-30", "x", "1e3", "yes"),
+    column = c("price", "day", "at", "n", "ok")))
+  expect_identical(out$id, df$id)
+  expect_identical(out$price, parsed_values(qx_parse_double(df$price)))
+  expect_identical(out$day, parsed_values(qx_parse_date(df$day)))
+  expect_identical(out$at, parsed_values(qx_parse_datetime(df$at)))
+  expect_identical(out$n, parsed_values(qx_parse_integer(df$n)))
+  expect_identical(out$ok, c(TRUE, NA, NA))
+  expect_identical(out$note, c("1", NA, "2"))
+  expect_identical(qx_col_types(out), types)
+})
+
+test_that("a forced type on a vector reports like its parser, and a single type names the noun", {
+  text <- c(a = "1", b = "x", c = "")
+  w <- tryCatch(qx_type_convert(text, col_types = "integer"), warning = function(w) w)
+  expect_s3_class(w, "quorix_warning_parse")
+  expect_identical(conditionMessage(w), paste(
+    "1 element of `x` could not be read as integers:", '  x[2] "x"',
+    "Use qx_problems() on the result to see them all.", sep = "\n"))
+  out <- suppressWarnings(qx_type_convert(text, col_types = "integer"))
+  expect_identical(qx_problems(out), data.frame(index = 2L, text = "x", column = "x"))
+  attr(out, "problems") <- NULL
+  expect_identical(out, c(a = 1L, b = NA, c = NA))
+  expect_silent(qx_type_convert(text, col_types = "character"))
+  expect_identical(qx_type_convert(text, col_types = "guess"), qx_type_convert(text))
+})
+
+test_that("guess in col_types guesses, and qx_col_types() of one table types another", {
+  first <- data.frame(id = c("1", "2"), day = c("2024-01-01", "2024-01-02"), x = c("a", "b"))
+  out <- qx_type_convert(first, guess_integer = TRUE, col_types = list(x = "guess"))
+  expect_identical(qx_col_types(out), c(id = "integer", day = "date", x = "character"))
+  second <- data.frame(id = c("3", ""), day = c("", "2024-01-03"), x = c("1", "2"))
+  again <- qx_type_convert(second, col_types = qx_col_types(out))
+  expect_identical(again$id, c(3L, NA))
+  expect_identical(again$x, c("1", "2"))
+  # A stale report from an earlier call does not survive a clean one.
+  failed <- suppressWarnings(qx_type_convert(first, col_types = c(id = "date")))
+  expect_identical(nrow(qx_problems(failed)), 2L)
+  failed$id <- c("1", "2")
+  expect_null(attr(qx_type_convert(failed), "problems"))
+})
+
+test_that("wrong col_types are classed errors that name the column", {
+  df <- data.frame(a = "1", b = "2", n = 3, f = factor("x"))
+  cases <- list(
+    list(quote(qx_type_convert(df, col_types = c(a = "float"))),
+         '`col_types` gives column `a` the unknown type "float"; the types are "guess", "logical", "integer", "double", "date", "datetime", "character".'),
+    list(quote(qx_type_convert(df, col_types = list(b = NA_character_))),
+         '`col_types` gives column `b` the unknown type NA; the types are "guess", "logical", "integer", "double", "date", "datetime", "character".'),
+    list(quote(qx_type_convert(df, col_types = c(a = "double", zz = "double"))),
+         "`col_types` names column `zz`, which `x` does not have."),
+    list(quote(qx_type_convert(df, col_types = c(n = "double"))),
+         "`col_types` names column `n`, which is a double vector: only character columns are converted."),
+    list(quote(qx_type_convert(df, col_types = c(f = "character"))),
+         "`col_types` names column `f`, which is a factor: only character columns are converted."),
+    list(quote(qx_type_convert(df, col_types = c(a = "double", a = "date"))),
+         "`col_types` names column `a` more than once."),
+    list(quote(qx_type_convert(df, col_types = c("double"))),
+         "Every element of `col_types` must be named by a column of `x`."),
+    list(quote(qx_type_convert(df, col_types = c(a = "double", "date"))),
+         "Every element of `col_types` must be named by a column of `x`."),
+    list(quote(qx_type_convert(df, col_types = list(a = 1))),
+         '`col_types[["a"]]` must be a single type name, not a double vector.'),
+    list(quote(qx_type_convert(df, col_types = list(a = c("double", "date")))),
+         '`col_types[["a"]]` must be a single type name, not a character vector.'),
+    list(quote(qx_type_convert(df, col_types = 1)),
+         "`col_types` must be NULL, a named character vector or a named list, not a double vector."),
+    list(quote(qx_type_convert(df, col_types = factor("a"))),
+         "`col_types` must be NULL, a named character vector or a named list, not a factor."),
+    list(quote(qx_type_convert("1", col_types = c(x = "double"))),
+         "For a character vector `x`, `col_types` must be a single unnamed type, not \"double\"."),
+    list(quote(qx_type_convert("1", col_types = c("double", "date"))),
+         "For a character vector `x`, `col_types` must be a single unnamed type, not a character vector of length 2."),
+    list(quote(qx_type_convert("1", col_types = "skip")),
+         '`col_types` is the unknown type "skip"; the types are "guess", "logical", "integer", "double", "date", "datetime", "character".'),
+    list(quote(qx_type_convert(matrix("1"))),
+         "`x` must be a data frame or a character vector, not a matrix. Convert it with as.data.frame() first."),
+    list(quote(qx_type_convert(list("1"))), "`x` must be a data frame or a character vector, not a list."),
+    list(quote(qx_type_convert("1", guess_integer = NA)), "`guess_integer` must be TRUE or FALSE, not NA."),
+    list(quote(qx_type_convert("1", verbose = "yes")), "`verbose` must be TRUE or FALSE, not \"yes\"."),
+    list(quote(qx_type_convert("1", na = NA)), "`na` must be a character vector, not a logical vector.")
+  )
+  for (case in cases) {
+    e <- tryCatch(eval(case[[1]]), error = function(e) e)
+    expect_s3_class(e, "quorix_error_arg")
+    expect_s3_class(e, "quorix_error")
+    expect_identical(conditionMessage(e), case[[2]], label = deparse(case[[1]]))
+    expect_identical(as.character(conditionCall(e)[[1]]), "qx_type_convert")
+  }
+})
+
+# ---- summary ---------------------------------------------------------------------
+
+test_that("the one-line summary is printed only when asked", {
+  df <- data.frame(id = c("1", "2"), at = c("2024-01-01T00:00Z", NA), day = c("2024-01-01", ""),
+                   p = c("1.5", "2"), ok = c("T", "F"), note = c("a", "b"), k = 1:2)
+  expect_message(qx_type_convert(df, guess_integer = TRUE, verbose = TRUE),
+                 paste0("^qx_type_convert: id <integer>, at <datetime>, day <date>, p <double>, ",
+                        "ok <logical>, note <character>\n$"))
+  expect_silent(qx_type_convert(df))
+  expect_message(qx_type_convert(c("1", "2"), verbose = TRUE), "^qx_type_convert: x <double>\n$")
+  expect_message(qx_type_convert(df["k"], verbose = TRUE),
+                 "^qx_type_convert: no character columns\n$")
+  expect_null(qx_col_types(qx_type_convert(c("1", "2"))))
+  expect_null(qx_col_types(df))
+})
