@@ -22,7 +22,10 @@
 //   - records the parser can produce, and every day count within six-digit
 //     years, parse back to themselves, and the date's day count agrees with
 //     a count of our own over 400-year cycles.
+// Seconds since the epoch, to a record and text and back: see check_unix.
 #include "fuzz.h"
+
+#include <math.h>
 
 #include "core/datetime.h"
 
@@ -339,6 +342,60 @@ static void check_format_date(fuzz_reader *in) {
     }
 }
 
+// Seconds since the epoch to a record (qx_datetime_from_unix) and text
+// (qx_format_datetime_digits), and back (qx_unix_seconds):
+//   - exactly the finite values within QX_UNIX_SECONDS_MAX convert;
+//   - the record is a real UTC date-time whose day count (by our own count)
+//     and time of day give qx_unix_seconds, and its whole seconds plus the
+//     fraction lie within half a unit of the last digit of the value (one
+//     microsecond in the automatic mode), the fraction a whole number of
+//     such units;
+//   - the text has the stated length and parses back to the record.
+static void check_unix(fuzz_reader *in) {
+    const uint64_t bits = fuzz_u64(in);
+    const uint8_t mode = fuzz_u8(in);
+    const int digits = (int)(mode % 12) - 2; // -2..9
+    double v;
+    if (mode & 0x80) {
+        memcpy(&v, &bits, sizeof v); // any double, NaN and infinities included
+    } else {
+        // Seconds within the range, with a fraction of up to 20 bits.
+        v = (double)((int64_t)(bits >> 20) % 180000000000001) + (double)(bits & 0xFFFFF) / 1048576.0;
+        if (mode & 0x40) v = -v;
+    }
+    qx_datetime r;
+    const bool ok = qx_datetime_from_unix(v, digits, &r);
+    FUZZ_CHECK(ok == (isfinite(v) && fabs(v) <= QX_UNIX_SECONDS_MAX));
+    if (!ok) return;
+    FUZZ_CHECK(r.has_time && r.has_offset && r.offset == 0);
+    FUZZ_CHECK(r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= month_len(r.year, r.month));
+    FUZZ_CHECK(r.hour <= 23 && r.minute <= 59 && r.second <= 59 && r.nanosecond <= 999999999);
+    const int64_t whole = qx_unix_seconds(&r);
+    FUZZ_CHECK(whole == ref_days(r.year, r.month, r.day) * 86400 + r.hour * 3600 + r.minute * 60 + r.second);
+    const uint32_t unit = digits < 0 ? 1000 : (uint32_t)(1000000000 / (uint64_t)pow(10, digits));
+    FUZZ_CHECK(r.nanosecond % unit == 0);
+    // The rounding error, in units, from the exact difference of the value
+    // and its floor (exact in binary floating point).
+    const double floor_v = floor(v);
+    const double scale = 1e9 / unit, carry = (double)(whole - (int64_t)floor_v);
+    const double units = (v - floor_v) * scale - (carry * scale + r.nanosecond / unit);
+    FUZZ_CHECK(units <= 0.5 + 1e-6 && units >= -0.5 - 1e-6);
+
+    char text[QX_DATETIME_MAX_LEN];
+    const size_t len = qx_format_datetime_digits(text, sizeof text, &r, digits);
+    // Point and digits: none, 3 or 6 in the automatic mode (the fraction is
+    // whole microseconds), else exactly `digits`.
+    size_t fraction = digits > 0 ? (size_t)digits + 1 : 0;
+    if (digits < 0 && r.nanosecond != 0) fraction = r.nanosecond % 1000000 == 0 ? 4 : 7;
+    qx_datetime date_only = r;
+    date_only.has_time = false;
+    FUZZ_CHECK(len == ref_length(date_only) + 9 + fraction + 1);
+    qx_datetime back;
+    const qx_parse_result res = qx_parse_datetime(text, text + len, &back, QX_DATE_EXPANDED);
+    if (r.year >= -999999 && r.year <= 999999)
+        FUZZ_CHECK(res.status == QX_OK && res.ptr == text + len && same(back, r));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     const uint8_t mode = data[0];
@@ -348,7 +405,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 0:
     case 1: check_parse(mode & QX_DATE_EXPANDED, mode & 2, (const char *)b.p, b.n); break;
     case 2: check_format(&in); break;
-    default: check_format_date(&in); break;
+    default:
+        if (mode & 0x20) check_unix(&in);
+        else check_format_date(&in);
+        break;
     }
     free(b.p);
     return 0;

@@ -1,5 +1,6 @@
 // Decimal text to binary64 and binary32 (qx_parse_f64, qx_parse_f32) under
-// every flag combination and several decimal-point bytes. The first input
+// every flag combination and several decimal-point bytes, one of them the
+// letter 'n' that also begins "nan". The first input
 // byte picks the flags, the format and the decimal point; the rest is the
 // text.
 //
@@ -63,7 +64,8 @@ static size_t json_len(const char *s, size_t n, bool skip, char dp) {
 static bool nonzero_number(const char *s, size_t k, char dp, bool *numeric) {
     size_t i = 0;
     while (i < k && (is_space(s[i]) || s[i] == '+' || s[i] == '-')) i++;
-    *numeric = i < k && (is_digit(s[i]) || s[i] == dp);
+    // A decimal point that is a letter ('n') starts a number only before a digit.
+    *numeric = i < k && (is_digit(s[i]) || (s[i] == dp && i + 1 < k && is_digit(s[i + 1])));
     for (; i < k && s[i] != 'e' && s[i] != 'E'; i++)
         if (s[i] >= '1' && s[i] <= '9') return true;
     return false;
@@ -93,7 +95,7 @@ static void check(uint32_t flags, char dp, const char *s, size_t n) {
         }
         // strtod on the consumed text, decimal point put back to '.'.
         char *copy = (char *)malloc(k + 1);
-        for (size_t i = 0; i < k; i++) copy[i] = s[i] == point ? '.' : s[i];
+        for (size_t i = 0; i < k; i++) copy[i] = numeric && s[i] == point ? '.' : s[i];
         copy[k] = 0;
         char *end;
         const T want = sizeof(T) == 8 ? (T)strtod(copy, &end) : (T)strtof(copy, &end);
@@ -173,7 +175,7 @@ static void check_halfway(fuzz_reader *in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     const uint8_t mode = data[0];
-    static const char points[4] = {0, '.', ',', '\''};
+    static const char points[4] = {0, 'n', ',', '\''};
     const uint32_t flags = mode & 7;
     const char dp = points[(mode >> 4) & 3];
     if (mode & 0x40) {

@@ -1,9 +1,12 @@
 // Helpers shared by every entry point: the one layer that knows both R and the
 // core. Elements become byte ranges, option values become plain integers, and
-// the diagnostics' guarded buffers and result shapes are built here.
+// every per-element entry point runs its loop through qx_each_string,
+// qx_each_text or qx_each_double, the single place where long loops poll for
+// a user interrupt.
 //
-// R errors longjmp: every helper here holds only plain data, so any of them
-// may raise an R error from any frame.
+// R errors and interrupts longjmp: every helper here holds only plain data,
+// so any of them may raise an R error from any frame, and a loop body must
+// keep nothing with a destructor alive across the R calls it makes.
 #ifndef QUORIX_BINDING_H
 #define QUORIX_BINDING_H
 
@@ -31,7 +34,32 @@ static inline qx_bytes qx_chars(SEXP elt) {
     return {(const uint8_t *)R_CHAR(elt), (size_t)LENGTH(elt)};
 }
 
-// ---- element loops over character vectors ------------------------------
+// All bytes of a raw vector.
+static inline qx_bytes qx_raw_bytes(SEXP x) {
+    return {RAW(x), (size_t)XLENGTH(x)};
+}
+
+// The most bytes one R string can hold.
+static constexpr size_t QX_STRING_LIMIT = 2147483647;
+
+// ---- user interrupts -----------------------------------------------------
+
+// Element loops poll once every 2^16 elements: a poll costs about as much as
+// formatting one number, so its share stays far below 1%, while even the
+// slowest loop reaches the next poll within a few milliseconds.
+static constexpr R_xlen_t QX_POLL_MASK = ((R_xlen_t)1 << 16) - 1;
+
+// One byte range longer than this is worked through in pieces of about this
+// size, with a poll after each (a few milliseconds of work at the speed of
+// the hash, the encoders and UTF-8 validation).
+static constexpr size_t QX_POLL_BYTES = (size_t)1 << 22;
+
+// Lets R act on a pending Ctrl-C or an expired setTimeLimit(): R then
+// longjmps out of the call, and the result under construction, protected
+// only by this call's frame, is dropped whole.
+static inline void qx_poll(void) { R_CheckUserInterrupt(); }
+
+// ---- element loops -------------------------------------------------------
 
 // The elements of a large character vector lie scattered over R's heap, so a
 // loop that reads them one after another mostly waits for memory. Element
@@ -39,11 +67,12 @@ static inline qx_bytes qx_chars(SEXP elt) {
 // elements ahead: its header, its first bytes and the next cache line.
 static constexpr R_xlen_t QX_PREFETCH_AHEAD = 24;
 
-// The element array of x, or NULL when x is empty (it may then be of any type)
-// or ALTREP (whose array may not exist): such elements are read one at a time
-// with STRING_ELT, which also rejects a vector that is not character.
+// The element array of x, or NULL when x is empty, not a character vector,
+// or ALTREP (whose array may not exist): such elements are read one at a
+// time with STRING_ELT, which also raises R's own error for a vector that is
+// not character.
 static inline const SEXP *qx_string_array(SEXP x) {
-    return (XLENGTH(x) == 0 || ALTREP(x)) ? NULL : STRING_PTR_RO(x);
+    return (TYPEOF(x) != STRSXP || XLENGTH(x) == 0 || ALTREP(x)) ? NULL : STRING_PTR_RO(x);
 }
 
 // Element i of x (of length n), through the array when there is one, and a
@@ -60,34 +89,74 @@ __attribute__((always_inline)) static inline SEXP qx_string_at(SEXP x, const SEX
     return elts[i];
 }
 
-// All bytes of a raw vector.
-static inline qx_bytes qx_raw_bytes(SEXP x) {
-    return {RAW(x), (size_t)XLENGTH(x)};
+// The one element loop. For i = 0 .. n - 1 in order, `read(i)` fetches
+// element i and returns whether it is missing; then `on_na(i)` or
+// `on_value(i, value)` runs with the value `read` stored. Polls for a user
+// interrupt before every 2^16th element. The bodies are small lambdas that
+// capture plain pointers and values only.
+template <typename Value, typename Read, typename OnValue, typename OnNA>
+__attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read, OnValue on_value,
+                                                          OnNA on_na) {
+    for (R_xlen_t i = 0; i < n; i++) {
+        if ((i & QX_POLL_MASK) == QX_POLL_MASK) qx_poll();
+        Value value;
+        if (read(i, &value)) on_na(i);
+        else on_value(i, value);
+    }
 }
 
-// ---- argument errors -----------------------------------------------------
+// Each element of the character vector x as a byte range; NA elements go to
+// on_na. Anything but a character vector reaches STRING_ELT, which raises
+// R's error, unless it is empty.
+template <typename OnText, typename OnNA>
+__attribute__((always_inline)) static inline void qx_each_string(SEXP x, OnText on_text, OnNA on_na) {
+    const R_xlen_t n = XLENGTH(x);
+    const SEXP *elts = qx_string_array(x);
+    qx_each<qx_bytes>(
+        n,
+        [x, elts, n](R_xlen_t i, qx_bytes *b) {
+            SEXP elt = qx_string_at(x, elts, i, n);
+            if (elt == NA_STRING) return true;
+            *b = qx_chars(elt);
+            return false;
+        },
+        on_text, on_na);
+}
+
+// Number of results for an input that is either one raw vector (1) or a
+// character vector (one per element).
+static inline R_xlen_t qx_text_count(SEXP x) {
+    return TYPEOF(x) == RAWSXP ? 1 : XLENGTH(x);
+}
+
+// A raw vector as the single element 0, else the elements of a character
+// vector as qx_each_string gives them.
+template <typename OnText, typename OnNA>
+__attribute__((always_inline)) static inline void qx_each_text(SEXP x, OnText on_text, OnNA on_na) {
+    if (TYPEOF(x) == RAWSXP) on_text((R_xlen_t)0, qx_raw_bytes(x));
+    else qx_each_string(x, on_text, on_na);
+}
+
+// Each element of the double vector x; R's NA (not other NaNs) goes to
+// on_na. Anything but a double vector reaches REAL, which raises R's error.
+template <typename OnValue, typename OnNA>
+__attribute__((always_inline)) static inline void qx_each_double(SEXP x, OnValue on_value, OnNA on_na) {
+    const double *v = REAL(x);
+    qx_each<double>(
+        XLENGTH(x),
+        [v](R_xlen_t i, double *d) {
+            *d = v[i];
+            return (bool)R_IsNA(v[i]);
+        },
+        on_value, on_na);
+}
+
+// ---- argument errors and options -----------------------------------------
 
 // Raises the R error "`arg` must be <what>"; does not return.
 [[noreturn]] static inline void qx_abort_arg(const char *arg, const char *what) {
     Rf_error("`%s` must be %s", arg, what);
 }
-
-// The bytes of the first element of a diagnostic's character argument. NA is
-// read as its two-character text "NA"; an empty or non-character vector is an
-// R error naming the argument, so nothing is read outside the vector.
-static inline qx_bytes qx_first_string(SEXP x, const char *arg) {
-    if (TYPEOF(x) != STRSXP || XLENGTH(x) < 1) qx_abort_arg(arg, "a character vector of length at least 1");
-    return qx_chars(STRING_ELT(x, 0));
-}
-
-// All bytes of a diagnostic's raw argument; anything else is an R error
-// naming the argument.
-static inline qx_bytes qx_raw_arg(SEXP x, const char *arg) {
-    if (TYPEOF(x) != RAWSXP) qx_abort_arg(arg, "a raw vector");
-    return qx_raw_bytes(x);
-}
-
-// ---- numeric options -----------------------------------------------------
 
 // A double converted to an unsigned 64-bit integer by truncation toward zero.
 // Values that have no such conversion saturate: NaN and negatives give 0,
@@ -102,62 +171,10 @@ static inline uint64_t qx_double_to_u64(double v) {
 // the all-ones overflow marker reads as 2^64.
 static inline double qx_u64_to_double(uint64_t v) { return (double)v; }
 
-// Largest capacity a guarded-buffer diagnostic accepts: capacity plus the 8
-// guard bytes must fit one raw vector of int length.
-static constexpr double QX_MAX_GUARDED_CAPACITY = 2147483639.0;
-
-// A guarded-buffer capacity read from a double option. Negative, NaN and
-// too large capacities are an R error naming the argument; fractions truncate.
-static inline size_t qx_capacity_arg(SEXP cap, const char *arg) {
-    double v = Rf_asReal(cap);
-    if (ISNAN(v) || v < 0 || v > QX_MAX_GUARDED_CAPACITY)
-        qx_abort_arg(arg, "a number of bytes from 0 to 2147483639");
-    return (size_t)v;
-}
-
-// ---- guarded buffers and diagnostic result shapes ------------------------
-
-// A transient buffer of cap + 8 bytes, all 0xA5, reclaimed by R when the call
-// returns. The primitive under test gets only `cap`; the 8 guard bytes past it
-// show any write beyond the capacity.
-static inline uint8_t *qx_guarded_alloc(size_t cap) {
-    uint8_t *buf = (uint8_t *)R_alloc(cap + 8, 1);
-    memset(buf, 0xA5, cap + 8);
-    return buf;
-}
-
-// A raw vector copy of `n` bytes.
-static inline SEXP qx_make_raw(const uint8_t *bytes, size_t n) {
-    SEXP out = Rf_allocVector(RAWSXP, (R_xlen_t)n);
-    if (n) memcpy(RAW(out), bytes, n);
-    return out;
-}
-
-// Length-and-buffer result: list(length as double, raw copy of cap + 8 bytes).
-static inline SEXP qx_result_len_buf(size_t len, const uint8_t *buf, size_t cap) {
-    SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
-    SET_VECTOR_ELT(out, 0, Rf_ScalarReal(qx_u64_to_double(len)));
-    SET_VECTOR_ELT(out, 1, qx_make_raw(buf, cap + 8));
-    UNPROTECT(1);
-    return out;
-}
-
-// Status-length-and-buffer result: list(status as integer, bytes written as
-// double, raw copy of cap + 8 bytes).
-static inline SEXP qx_result_status_len_buf(qx_status status, size_t written,
-                                            const uint8_t *buf, size_t cap) {
-    SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
-    SET_VECTOR_ELT(out, 0, Rf_ScalarInteger(status));
-    SET_VECTOR_ELT(out, 1, Rf_ScalarReal(qx_u64_to_double(written)));
-    SET_VECTOR_ELT(out, 2, qx_make_raw(buf, cap + 8));
-    UNPROTECT(1);
-    return out;
-}
-
 // ---- text results --------------------------------------------------------
 
-// A character element marked UTF-8 (R's limit of 2^31 - 1 bytes is checked by
-// the callers that can exceed it).
+// A character element marked UTF-8 (R's limit of QX_STRING_LIMIT bytes is
+// checked by the callers that can exceed it).
 static inline SEXP qx_mkchar_utf8(const char *text, size_t n) {
     return Rf_mkCharLenCE(text, (int)n, CE_UTF8);
 }

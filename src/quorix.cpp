@@ -1,12 +1,7 @@
 // The user-facing entry points and the build record, one translation unit.
-// Each binding_*.inc holds the entry points of one subsystem; all share the
-// helpers of binding.h and this unit's copy of the core library.
-#define XXH_STATIC_LINKING_ONLY
-#include <xxhash.h>
-
-#include "binding.h"
-#include "core/encoding.h"
-
+// Each binding_*.inc holds the entry points of one subsystem and includes
+// what it uses; all share the helpers of binding.h and this unit's copy of
+// the core library.
 #include "binding_info.inc"
 #include "binding_utf8.inc"
 #include "binding_encoding.inc"

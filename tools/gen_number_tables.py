@@ -6,8 +6,8 @@ Every entry is computed with Python's exact integers:
     q >= 0:        5^q scaled by a power of two into [2^127, 2^128), low bits truncated.
     -27 <= q < 0:  with z the bit length of 5^-q, floor(2^(z+127) / 5^-q) + 1.
     q < -27:       floor(2^(2z+128) / 5^-q) + 1, halved (rounding down) until below 2^128.
-  QX_POW10_U64 (10^0..10^19), QX_POW5_U64 (5^0..5^27), QX_POW5_135 (5^135 in 64-bit limbs,
-  least significant first).
+  QX_POW5_U64 (5^0..5^27), QX_POW5_135 (5^135 in 64-bit limbs, least significant first).
+  (The powers of ten below 2^64 live in core/digits.h, beside the digit writer.)
   QX_POW10_EXACT_F64 (10^0..10^22), QX_POW10_EXACT_F32 (10^0..10^10): exactly representable.
   QX_MAX_MANTISSA_F64[e] = floor(2^53 / 5^e), QX_MAX_MANTISSA_F32[e] = floor(2^24 / 5^e).
   QX_DIGIT_VALUE[byte]: '0'-'9' -> 0-9, letters -> 10-35 (either case), other bytes 255.
@@ -92,11 +92,6 @@ def main():
     for q in range(-342, 309):
         v = pow5_128(q)
         p("    {%s, %s}, // q = %d" % (hexw(v >> 64), hexw(v & M64), q))
-    p("};")
-    p("")
-    p("// 10^0 .. 10^19.")
-    p("static constexpr uint64_t QX_POW10_U64[20] = {")
-    p(rows(["%du" % (10 ** i) for i in range(20)], 4))
     p("};")
     p("")
     p("// 5^0 .. 5^27; 5^27 is the largest power of five below 2^64.")

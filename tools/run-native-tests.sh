@@ -13,9 +13,12 @@ for src in tests/native/*.cpp; do
   "$bin"
 done
 
-# The module's translation units must compile warning-free under -Wall -Wextra.
+# The module's translation units must compile warning-free under -Wall -Wextra,
+# and each file they are made of must compile on its own.
 R_INCLUDES=$(R CMD config --cppflags)
+[ -f src/version.h ] || sh ./configure >/dev/null
 for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/init.cpp; do
   $CXX -std=c++20 -O2 -Wall -Wextra -Werror $R_INCLUDES -Isrc -Isrc/core -fsyntax-only "$unit"
 done
 echo "native: module units compile warning-free"
+tools/check-includes.sh

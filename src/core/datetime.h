@@ -1,17 +1,18 @@
-// Proleptic Gregorian day arithmetic, ISO-8601 week dates, and the ISO-8601
-// date-time parser and formatter. Depends on core/status.h only.
+// Proleptic Gregorian day arithmetic, ISO-8601 week dates, the ISO-8601
+// date-time parser and formatter, and the conversions between a date-time
+// record and seconds since 1970-01-01T00:00:00Z. Depends on core/bytes.h,
+// core/digits.h and core/status.h.
 #ifndef QX_CORE_DATETIME_H
 #define QX_CORE_DATETIME_H
 
-#include <bit>
+#include <math.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
+#include "bytes.h"
+#include "digits.h"
 #include "status.h"
-
-static_assert(std::endian::native == std::endian::little,
-              "the date pattern test reads little-endian words");
 
 // ==== calendar ==============================================================
 //
@@ -111,9 +112,6 @@ static inline uint32_t qx_weekday_index64(int64_t n) {
     return (uint32_t)((n % 7 + 7 + QX_WEEK_SHIFT % 7) % 7);
 }
 
-// ISO weekday of a day count: 1 = Monday .. 7 = Sunday.
-static inline uint32_t qx_weekday(int32_t n) { return qx_weekday_index64(n) + 1; }
-
 // ISO week date of a day count. The Thursday of n's week decides the ISO
 // year; that Thursday and 1 January of the ISO year are carried in 64 bits,
 // because near either end of the range they lie outside 32 bits.
@@ -185,8 +183,7 @@ static inline qx_parse_result qx_template_fail(const char *begin, const char *q,
 // Tests the 8 bytes at p against "dddd-dd-" in one word and, on a match,
 // stores the word with '0' removed from every byte. Reads exactly p[0..7].
 static inline bool qx_date_word(const char *p, uint64_t *word) {
-    uint64_t x;
-    memcpy(&x, p, 8);
+    uint64_t x = qx_load_le64(p);
     x ^= 0x2D30302D30303030ull; // "0000-00-" little-endian
     // A digit lane now holds 0..9: adding 6 leaves bit 4 clear and the high
     // nibble is 0. A dash lane holds 0: its mask is the whole byte.
@@ -213,7 +210,7 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
 // of a date; QX_ERR_INVALID with ptr = begin for anything else, including a
 // month or day out of range. `out` is untouched on error. Reads no byte
 // outside the range.
-static inline qx_parse_result qx_parse_date(const char *begin, const char *end, qx_datetime *out,
+[[nodiscard]] static inline qx_parse_result qx_parse_date(const char *begin, const char *end, qx_datetime *out,
                                             int flags) {
     const size_t avail = (size_t)(end - begin);
     if (avail == 0) return {begin, QX_ERR_INVALID};
@@ -340,7 +337,7 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
 // date-time; QX_ERR_INVALID with ptr = begin for malformed text or any field
 // out of range (hour > 23, minute > 59, second > 60, offset hours > 23 or
 // minutes > 59). `out` is untouched on error. Reads no byte outside the range.
-static inline qx_parse_result qx_parse_datetime(const char *begin, const char *end,
+[[nodiscard]] static inline qx_parse_result qx_parse_datetime(const char *begin, const char *end,
                                                 qx_datetime *out, int flags) {
     qx_datetime dt;
     qx_parse_result r = qx_parse_date(begin, end, &dt, flags);
@@ -369,38 +366,12 @@ static constexpr size_t QX_DATE_MAX_LEN = 14;
 // "Thh:mm:ss", a point and nine digits, and "+hh:mm".
 static constexpr size_t QX_DATETIME_MAX_LEN = 42;
 
-// Number of decimal digits of v (1..10).
-static inline uint32_t qx_decimal_width(uint32_t v) {
-    uint32_t n = 1;
-    for (uint32_t limit = 10; n < 10 && v >= limit; limit *= 10) n++;
-    return n;
-}
-
-// Writes v as exactly `width` digits with leading zeros, right to left two at
-// a time from the digit-pair table; an odd width writes its first digit
-// alone. Digits of v beyond the width are dropped.
-static inline void qx_write_digits(char *dst, uint32_t v, uint32_t width) {
-    char *p = dst + width;
-    while (width >= 2) {
-        const uint32_t pair = v % 100;
-        v /= 100;
-        p -= 2;
-        memcpy(p, qx_digit_pairs + 2 * pair, 2);
-        width -= 2;
-    }
-    if (width) *--p = (char)('0' + v % 10);
-}
-
-static inline void qx_write_pair(char *dst, uint32_t v) {
-    memcpy(dst, qx_digit_pairs + 2 * (v % 100), 2);
-}
-
 // Length of the date text of `year`: 10 for years 0..9999, else a sign and
 // at least six digits.
 static inline size_t qx_date_text_len(int32_t year) {
     if (year >= 0 && year <= 9999) return 10;
     const uint32_t magnitude = year < 0 ? 0u - (uint32_t)year : (uint32_t)year;
-    const uint32_t width = qx_decimal_width(magnitude);
+    const uint32_t width = qx_decimal_digits(magnitude);
     return 1 + (width < 6 ? 6 : width) + 6;
 }
 
@@ -409,30 +380,30 @@ static inline size_t qx_date_text_len(int32_t year) {
 static inline void qx_write_date_text(char *dst, int32_t year, uint32_t month, uint32_t day) {
     char *p = dst;
     if (year >= 0 && year <= 9999) {
-        qx_write_digits(p, (uint32_t)year, 4);
+        qx_put_digits(p + 4, (uint32_t)year, 4);
         p += 4;
     } else {
         const uint32_t magnitude = year < 0 ? 0u - (uint32_t)year : (uint32_t)year;
-        uint32_t width = qx_decimal_width(magnitude);
+        uint32_t width = qx_decimal_digits(magnitude);
         if (width < 6) width = 6;
         *p++ = year < 0 ? '-' : '+';
-        qx_write_digits(p, magnitude, width);
+        qx_put_digits(p + width, magnitude, width);
         p += width;
     }
     p[0] = '-';
-    qx_write_pair(p + 1, month);
+    qx_put_digits(p + 3, month, 2);
     p[3] = '-';
-    qx_write_pair(p + 4, day);
+    qx_put_digits(p + 6, day, 2);
 }
 
-// Writes the ISO-8601 date of day count `days` into buf when it fits.
-// Returns the text's length L (10..14). When capacity < L nothing is written;
+// Writes the ISO-8601 date of day count `days` into dst when it fits.
+// Returns the text's length L (10..14). When cap < L nothing is written;
 // otherwise exactly L bytes are. No terminator is written.
-static inline size_t qx_format_date(char *buf, size_t capacity, int32_t days) {
+[[nodiscard]] static inline size_t qx_format_date(char *dst, size_t cap, int32_t days) {
     const qx_civil c = qx_civil_from_days(days);
     const size_t len = qx_date_text_len(c.year);
-    if (capacity < len) return len;
-    qx_write_date_text(buf, c.year, c.month, c.day);
+    if (cap < len) return len;
+    qx_write_date_text(dst, c.year, c.month, c.day);
     return len;
 }
 
@@ -445,45 +416,41 @@ static inline uint32_t qx_fraction_width(uint32_t f) {
     return 9;
 }
 
-// Writes the ISO-8601 text of `dt` into buf when it fits: the date; with
-// has_time, "Thh:mm:ss" and the shortest exact fraction (none, 3, 6 or 9
-// digits of nanosecond mod 10^9); with has_time and has_offset, "Z" for
-// offsets of less than a minute, else "+hh:mm"/"-hh:mm" (seconds of the
-// offset dropped). Nothing is validated: two-digit fields, and the offset's
-// hours, are written modulo 100; years outside 0..9999 get a sign and at
-// least six digits.
-// Returns the text's length L (at most QX_DATETIME_MAX_LEN). When capacity < L
-// nothing is written; otherwise exactly L bytes are. No terminator is written.
-static inline size_t qx_format_datetime(char *buf, size_t capacity, const qx_datetime *dt) {
+// qx_format_datetime with a chosen fraction: `digits` 0..9 writes exactly
+// that many fraction digits (the leading digits of nanosecond mod 10^9; none,
+// and no point, for 0); a negative `digits` writes the shortest exact
+// fraction of 0, 3, 6 or 9 digits; digits above 9 count as 9. Length and
+// capacity rules as for qx_format_datetime.
+[[nodiscard]] static inline size_t qx_format_datetime_digits(char *dst, size_t cap,
+                                                             const qx_datetime *dt, int digits) {
     const size_t date_len = qx_date_text_len(dt->year);
     size_t len = date_len;
     uint32_t frac = 0, frac_width = 0;
     size_t zone_len = 0;
     if (dt->has_time) {
         frac = dt->nanosecond % 1000000000u;
-        frac_width = qx_fraction_width(frac);
+        frac_width = digits < 0 ? qx_fraction_width(frac) : digits > 9 ? 9 : (uint32_t)digits;
         len += 9 + (frac_width ? 1 + frac_width : 0);
         if (dt->has_offset) {
             zone_len = dt->offset >= -59 && dt->offset <= 59 ? 1 : 6;
             len += zone_len;
         }
     }
-    if (capacity < len) return len;
+    if (cap < len) return len;
 
-    qx_write_date_text(buf, dt->year, dt->month, dt->day);
+    qx_write_date_text(dst, dt->year, dt->month, dt->day);
     if (!dt->has_time) return len;
-    char *p = buf + date_len;
+    char *p = dst + date_len;
     p[0] = 'T';
-    qx_write_pair(p + 1, dt->hour);
+    qx_put_digits(p + 3, dt->hour, 2);
     p[3] = ':';
-    qx_write_pair(p + 4, dt->minute);
+    qx_put_digits(p + 6, dt->minute, 2);
     p[6] = ':';
-    qx_write_pair(p + 7, dt->second);
+    qx_put_digits(p + 9, dt->second, 2);
     p += 9;
     if (frac_width) {
         *p++ = '.';
-        const uint32_t scaled = frac_width == 3 ? frac / 1000000 : frac_width == 6 ? frac / 1000 : frac;
-        qx_write_digits(p, scaled, frac_width);
+        qx_put_digits(p + frac_width, frac / QX_POW10_U64[9 - frac_width], frac_width);
         p += frac_width;
     }
     if (zone_len == 1) {
@@ -492,11 +459,92 @@ static inline size_t qx_format_datetime(char *buf, size_t capacity, const qx_dat
         const int64_t offset = dt->offset;
         const uint64_t minutes = (uint64_t)(offset < 0 ? -offset : offset) / 60;
         p[0] = offset < 0 ? '-' : '+';
-        qx_write_pair(p + 1, (uint32_t)(minutes / 60 % 100));
+        qx_put_digits(p + 3, minutes / 60, 2);
         p[3] = ':';
-        qx_write_pair(p + 4, (uint32_t)(minutes % 60));
+        qx_put_digits(p + 6, minutes % 60, 2);
     }
     return len;
+}
+
+// Writes the ISO-8601 text of `dt` into dst when it fits: the date; with
+// has_time, "Thh:mm:ss" and the shortest exact fraction (none, 3, 6 or 9
+// digits of nanosecond mod 10^9); with has_time and has_offset, "Z" for
+// offsets of less than a minute, else "+hh:mm"/"-hh:mm" (seconds of the
+// offset dropped). Nothing is validated: two-digit fields, and the offset's
+// hours, are written modulo 100; years outside 0..9999 get a sign and at
+// least six digits.
+// Returns the text's length L (at most QX_DATETIME_MAX_LEN). When cap < L
+// nothing is written; otherwise exactly L bytes are. No terminator is written.
+[[nodiscard]] static inline size_t qx_format_datetime(char *dst, size_t cap, const qx_datetime *dt) {
+    return qx_format_datetime_digits(dst, cap, dt, -1);
+}
+
+// ==== seconds since the epoch ================================================
+
+// Largest magnitude of seconds that converts to a record: about 5.7 million
+// years either side of 1970, which keeps every day count within 32 bits.
+static constexpr double QX_UNIX_SECONDS_MAX = 180000000000000.0;
+
+// The UTC record of `seconds` since 1970-01-01T00:00:00Z, its fraction
+// rounded half up to `digits` decimals (0..9; above 9 counts as 9) or, for a
+// negative `digits`, to microseconds. A fraction that rounds to a whole
+// second carries into the seconds. The record has has_time and has_offset set
+// and offset 0; `nanosecond` is the rounded fraction, so qx_format_datetime_digits
+// with the same `digits` writes it exactly. Returns false, leaving *dt
+// untouched, for NaN, infinities and magnitudes above QX_UNIX_SECONDS_MAX.
+[[nodiscard]] static inline bool qx_datetime_from_unix(double seconds, int digits, qx_datetime *dt) {
+    if (!(seconds >= -QX_UNIX_SECONDS_MAX && seconds <= QX_UNIX_SECONDS_MAX)) return false;
+    if (digits > 9) digits = 9;
+    const uint32_t scale = digits < 0 ? 1000000u : (uint32_t)QX_POW10_U64[digits];
+    const double whole = floor(seconds);
+    uint32_t fraction = (uint32_t)floor((seconds - whole) * scale + 0.5);
+    int64_t s = (int64_t)whole;
+    if (fraction >= scale) {
+        s++;
+        fraction -= scale;
+    }
+    int64_t days = s / 86400;
+    if (days * 86400 > s) days--; // floor for negative seconds
+    const uint32_t second_of_day = (uint32_t)(s - days * 86400);
+    const qx_civil c = qx_civil_from_days((int32_t)days);
+    dt->year = c.year;
+    dt->month = (uint8_t)c.month;
+    dt->day = (uint8_t)c.day;
+    dt->hour = (uint8_t)(second_of_day / 3600);
+    dt->minute = (uint8_t)(second_of_day / 60 % 60);
+    dt->second = (uint8_t)(second_of_day % 60);
+    dt->nanosecond = fraction * (uint32_t)(1000000000u / scale);
+    dt->offset = 0;
+    dt->has_time = true;
+    dt->has_offset = true;
+    return true;
+}
+
+// The day count of a double: floor(v) when v is finite and within
+// -2147483648..2147483647 (tested before flooring, so 2147483647.5 is out);
+// false, *days untouched, otherwise.
+[[nodiscard]] static inline bool qx_days_from_double(double v, int32_t *days) {
+    if (!(v >= -2147483648.0 && v <= 2147483647.0)) return false;
+    *days = (int32_t)floor(v);
+    return true;
+}
+
+// Whole seconds since 1970-01-01T00:00:00Z of a parsed record: its day count
+// times 86400 plus its time of day, less the offset when it has one. A leap
+// second 60 counts as an ordinary second, so it equals the first second of
+// the next minute; a date alone is midnight UTC.
+[[nodiscard]] static inline int64_t qx_unix_seconds(const qx_datetime *dt) {
+    int64_t s = (int64_t)qx_days_from_civil(dt->year, dt->month, dt->day) * 86400 +
+                dt->hour * 3600 + dt->minute * 60 + dt->second;
+    if (dt->has_offset) s -= dt->offset;
+    return s;
+}
+
+// Seconds since the epoch of a parsed record as a double: the whole seconds
+// of qx_unix_seconds plus the nanoseconds as a fraction (the quotient rounded
+// to double, then the sum).
+[[nodiscard]] static inline double qx_unix_time(const qx_datetime *dt) {
+    return (double)qx_unix_seconds(dt) + dt->nanosecond / 1e9;
 }
 
 #endif

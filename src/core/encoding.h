@@ -1,6 +1,6 @@
-// Text and binary encodings: UTF-8 validation and counting, byte order, hex
-// and base64, boolean words, half-precision floats, UUIDs.
-// Depends on status.h and the generated tables in tables/.
+// Text and binary encodings: UTF-8 validation and counting, hex and base64,
+// boolean words, half-precision floats, UUIDs.
+// Depends on bytes.h, status.h and the generated tables in tables/.
 #ifndef QX_CORE_ENCODING_H
 #define QX_CORE_ENCODING_H
 
@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 
+#include "bytes.h"
 #include "status.h"
 #include "tables/codec.h"
 #include "tables/utf8_dfa.h"
@@ -25,41 +26,49 @@ static inline uint32_t qx_utf8_step(uint32_t state, uint8_t byte) {
     return qx_utf8_dfa[256 + state + qx_utf8_dfa[byte]];
 }
 
-// Whether [s, s + n) is well-formed UTF-8 (Unicode Table 3-7: no overlong
-// forms, no surrogates, nothing above U+10FFFF, no truncated final sequence).
-// Reads only inside the range: 8-byte loads are made only while at least 8
-// bytes remain. An empty range is valid.
+// Runs the validation automaton from `state` over [s, s + n) and returns the
+// state it ends in: QX_UTF8_ACCEPT between characters, QX_UTF8_REJECT (which
+// absorbs every later byte, so the run stops there) after an ill-formed
+// byte, anything else inside a character. Reads only inside the range: 8-byte
+// loads are made only while at least 8 bytes remain. A long range may be run
+// in consecutive pieces, each starting from the state the previous one ended
+// in; the final state is the same as for one run over the whole.
 //
 // Whenever the automaton is between characters, runs of ASCII are skipped a
 // word at a time. A word holding a non-ASCII byte goes through the automaton
 // byte by byte, all eight bytes before the next test (rejection is absorbing,
 // so one test per word suffices); the answer never depends on the fast path.
-static inline bool qx_utf8_valid(const uint8_t *s, size_t n) {
+[[nodiscard]] static inline uint32_t qx_utf8_run(uint32_t state, const uint8_t *s, size_t n) {
     const uint8_t *p = s;
     const uint8_t *const end = s + n;
-    uint32_t state = QX_UTF8_ACCEPT;
     while ((size_t)(end - p) >= 8) {
-        uint64_t word;
-        memcpy(&word, p, 8);
+        const uint64_t word = qx_load_le64(p);
         if (state == QX_UTF8_ACCEPT && !(word & 0x8080808080808080ull)) {
             p += 8;
             continue;
         }
         for (int k = 0; k < 8; k++) state = qx_utf8_step(state, p[k]);
         p += 8;
-        if (state == QX_UTF8_REJECT) return false;
+        if (state == QX_UTF8_REJECT) return state;
     }
     while (p < end) {
         state = qx_utf8_step(state, *p++);
-        if (state == QX_UTF8_REJECT) return false;
+        if (state == QX_UTF8_REJECT) return state;
     }
-    return state == QX_UTF8_ACCEPT;
+    return state;
+}
+
+// Whether [s, s + n) is well-formed UTF-8 (Unicode Table 3-7: no overlong
+// forms, no surrogates, nothing above U+10FFFF, no truncated final sequence).
+// An empty range is valid.
+[[nodiscard]] static inline bool qx_utf8_valid(const uint8_t *s, size_t n) {
+    return qx_utf8_run(QX_UTF8_ACCEPT, s, n) == QX_UTF8_ACCEPT;
 }
 
 // Whether [s, s + n) is well-formed UTF-8, and in *count the number of
 // complete characters decoded before the end of the range or before the first
 // ill-formed byte. Byte by byte, no fast path; *count is always written.
-static inline bool qx_utf8_count(const uint8_t *s, size_t n, size_t *count) {
+[[nodiscard]] static inline bool qx_utf8_count(const uint8_t *s, size_t n, size_t *count) {
     uint32_t state = QX_UTF8_ACCEPT;
     size_t chars = 0;
     for (size_t i = 0; i < n; i++) {
@@ -71,79 +80,11 @@ static inline bool qx_utf8_count(const uint8_t *s, size_t n, size_t *count) {
     return state == QX_UTF8_ACCEPT;
 }
 
-// ---- byte order -------------------------------------------------------------
-
-// Unaligned loads and stores in a named byte order. They go through memcpy,
-// so any alignment is fine; on the little-endian targets this is built for
-// the little-endian forms are plain moves and the big-endian ones one swap.
-
-static inline uint16_t qx_bswap16(uint16_t v) { return __builtin_bswap16(v); }
-static inline uint32_t qx_bswap32(uint32_t v) { return __builtin_bswap32(v); }
-static inline uint64_t qx_bswap64(uint64_t v) { return __builtin_bswap64(v); }
-
-// The value of p[0..1], p[0..3] or p[0..7] read in the named order.
-static inline uint16_t qx_load_le16(const void *p) {
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return std::endian::native == std::endian::little ? v : qx_bswap16(v);
-}
-static inline uint16_t qx_load_be16(const void *p) {
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return std::endian::native == std::endian::big ? v : qx_bswap16(v);
-}
-static inline uint32_t qx_load_le32(const void *p) {
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return std::endian::native == std::endian::little ? v : qx_bswap32(v);
-}
-static inline uint32_t qx_load_be32(const void *p) {
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return std::endian::native == std::endian::big ? v : qx_bswap32(v);
-}
-static inline uint64_t qx_load_le64(const void *p) {
-    uint64_t v;
-    memcpy(&v, p, 8);
-    return std::endian::native == std::endian::little ? v : qx_bswap64(v);
-}
-static inline uint64_t qx_load_be64(const void *p) {
-    uint64_t v;
-    memcpy(&v, p, 8);
-    return std::endian::native == std::endian::big ? v : qx_bswap64(v);
-}
-
-// Writes v to p[0..1], p[0..3] or p[0..7] in the named order.
-static inline void qx_store_le16(void *p, uint16_t v) {
-    if (std::endian::native != std::endian::little) v = qx_bswap16(v);
-    memcpy(p, &v, 2);
-}
-static inline void qx_store_be16(void *p, uint16_t v) {
-    if (std::endian::native != std::endian::big) v = qx_bswap16(v);
-    memcpy(p, &v, 2);
-}
-static inline void qx_store_le32(void *p, uint32_t v) {
-    if (std::endian::native != std::endian::little) v = qx_bswap32(v);
-    memcpy(p, &v, 4);
-}
-static inline void qx_store_be32(void *p, uint32_t v) {
-    if (std::endian::native != std::endian::big) v = qx_bswap32(v);
-    memcpy(p, &v, 4);
-}
-static inline void qx_store_le64(void *p, uint64_t v) {
-    if (std::endian::native != std::endian::little) v = qx_bswap64(v);
-    memcpy(p, &v, 8);
-}
-static inline void qx_store_be64(void *p, uint64_t v) {
-    if (std::endian::native != std::endian::big) v = qx_bswap64(v);
-    memcpy(p, &v, 8);
-}
-
 // ---- hexadecimal --------------------------------------------------------------
 
 // Length of the hex text of n bytes: 2n, or SIZE_MAX when that overflows
 // (n >= 2^63).
-static inline size_t qx_hex_encoded_size(size_t n) {
+[[nodiscard]] static inline size_t qx_hex_encoded_size(size_t n) {
     return n >= ((size_t)1 << 63) ? SIZE_MAX : 2 * n;
 }
 
@@ -171,6 +112,10 @@ static inline size_t qx_hex_encoded_size(size_t n) {
     for (size_t k = 0; k < (n & 3); k++) memcpy(dst + 2 * (i + k), pairs + 2 * src[i + k], 2);
     return need;
 }
+
+// The output length of a hex text of n bytes: what qx_hex_decode writes for
+// every text it accepts.
+[[nodiscard]] static inline size_t qx_hex_decoded_len(size_t n) { return n / 2; }
 
 // Decodes the hex text [src, src + n), digits of either case, two per byte.
 // Sets *written to 0 first, and to n / 2 on success.
@@ -228,7 +173,7 @@ static constexpr size_t QX_BASE64_MAX_INPUT = 0xBFFFFFFFFFFFFFFBull;
 // Length of the base64 text of n bytes: 4 * ceil(n / 3) padded; unpadded,
 // 4 * floor(n / 3) plus 0, 2 or 3 for n mod 3 = 0, 1, 2. SIZE_MAX when
 // n > QX_BASE64_MAX_INPUT.
-static inline size_t qx_base64_encoded_size(size_t n, unsigned flags) {
+[[nodiscard]] static inline size_t qx_base64_encoded_size(size_t n, unsigned flags) {
     if (n > QX_BASE64_MAX_INPUT) return SIZE_MAX;
     const size_t groups = n / 3, rest = n % 3;
     if (flags & QX_BASE64_NOPAD) return 4 * groups + (rest ? rest + 1 : 0);
@@ -237,8 +182,20 @@ static inline size_t qx_base64_encoded_size(size_t n, unsigned flags) {
 
 // The most bytes n characters of base64 can decode to: three per full group
 // of four, and 0, 1 or 2 for a final 1, 2 or 3 characters. Never overflows.
-static inline size_t qx_base64_decoded_size(size_t n) {
+[[nodiscard]] static inline size_t qx_base64_decoded_size(size_t n) {
     return 3 * (n / 4) + 3 * (n % 4) / 4;
+}
+
+// The output length of the base64 text [src, src + n), from its length and
+// its trailing "=" alone: what qx_base64_decode writes for every text it
+// accepts, and never more than qx_base64_decoded_size(n).
+[[nodiscard]] static inline size_t qx_base64_decoded_len(const char *src, size_t n) {
+    size_t m = n;
+    if (m > 0 && src[m - 1] == '=') {
+        m--;
+        if (m > 0 && src[m - 1] == '=') m--;
+    }
+    return 3 * (m / 4) + (m % 4 >= 2 ? m % 4 - 1 : 0);
 }
 
 // Base64 text of [src, src + n), standard or URL alphabet, padded with "="
@@ -603,7 +560,7 @@ static constexpr size_t QX_UUID_TEXT_LEN = 36;
 // Writes the 16 bytes of `in` as 8-4-4-4-12 hyphenated hex (lower case unless
 // `upper` is non-zero) to dst[0, 36), only when cap >= 36; no terminating
 // NUL. Returns 36 in every case.
-static inline size_t qx_uuid_format(const uint8_t in[16], char *dst, size_t cap, int upper) {
+[[nodiscard]] static inline size_t qx_uuid_format(const uint8_t in[16], char *dst, size_t cap, int upper) {
     if (cap < QX_UUID_TEXT_LEN) return QX_UUID_TEXT_LEN;
     const char *pairs = upper ? qx_hex_pairs_upper : qx_hex_pairs_lower;
     char *d = dst;

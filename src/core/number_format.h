@@ -1,7 +1,7 @@
 // Number formatting: shortest round-trip decimal digits of doubles and floats,
 // the decimal text writer, the integer writers, and exact fixed-precision
-// text. Depends on core/status.h (qx_digit_pairs), core/tables/pow5_shortest.h
-// and core/number_parse.h (the big integer qx_bigint, QX_POW10_U64).
+// text. Depends on core/digits.h (the digit writer), core/tables/pow5_shortest.h
+// and core/number_parse.h (the big integer qx_bigint).
 #ifndef QX_CORE_NUMBER_FORMAT_H
 #define QX_CORE_NUMBER_FORMAT_H
 
@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "digits.h"
 #include "number_parse.h"
 #include "status.h"
 #include "tables/pow5_shortest.h"
@@ -67,16 +68,8 @@ static inline int32_t qx_log10of5(int32_t e) {
 }
 
 // How many times v (> 0) divides by 5.
-static inline int32_t qx_fives64(uint64_t v) {
-    int32_t n = 0;
-    while (v % 5 == 0) {
-        v /= 5;
-        n++;
-    }
-    return n;
-}
-
-static inline int32_t qx_fives32(uint32_t v) {
+template <typename U>
+static inline int32_t qx_fives(U v) {
     int32_t n = 0;
     while (v % 5 == 0) {
         v /= 5;
@@ -106,65 +99,104 @@ static inline uint32_t qx_mulfloor32(uint32_t m, uint64_t t, int32_t s) {
     return (uint32_t)((hi + (lo >> 32)) >> (s - 32));
 }
 
-// ---- shortest digits, binary64 ----------------------------------------------
+// ---- shortest digits ----------------------------------------------------------
+
+// What the digit generator needs to know of a binary format: its word, the
+// width of its mantissa field, the shift from the biased exponent to the
+// exponent of the value's quarter-units, the bit counts of the two power-of-
+// five tables and the products with them, and the limits of the exactness
+// tests. The two formats run the same algorithm; `wide` selects the three
+// places where the double's version differs (a q one smaller, so that the
+// removal loop always drops a digit and needs no digit computed ahead; a
+// first step of two digits; the trailing-zero test of q bits rather than
+// q - 1).
+struct qx_shortest_f64_format {
+    typedef uint64_t word;
+    typedef qx_decimal64 decimal;
+    static constexpr bool wide = true;
+    static constexpr int mantissa_bits = 52;
+    static constexpr int32_t exponent_shift = 1077;
+    static constexpr int32_t pow5_inv_bits = 122, pow5_bits = 121;
+    static constexpr int32_t fives_limit = 21, pow2_limit = 63;
+    static word mul_pow5_inv(word m, int32_t q, int32_t s) { return qx_mulfloor64(m, QX_POW5_INV_F64[q], s); }
+    static word mul_pow5(word m, int32_t i, int32_t s) { return qx_mulfloor64(m, QX_POW5_F64[i], s); }
+};
+
+struct qx_shortest_f32_format {
+    typedef uint32_t word;
+    typedef qx_decimal32 decimal;
+    static constexpr bool wide = false;
+    static constexpr int mantissa_bits = 23;
+    static constexpr int32_t exponent_shift = 152;
+    static constexpr int32_t pow5_inv_bits = 59, pow5_bits = 61;
+    static constexpr int32_t fives_limit = 9, pow2_limit = 31;
+    static word mul_pow5_inv(word m, int32_t q, int32_t s) { return qx_mulfloor32(m, QX_POW5_INV_F32[q], s); }
+    static word mul_pow5(word m, int32_t i, int32_t s) { return qx_mulfloor32(m, QX_POW5_F32[i], s); }
+};
 
 // The shortest decimal inside the rounding interval of the finite, non-zero
-// double with mantissa field `ieee_m` (52 bits) and biased exponent `ieee_e`
-// (0..2046); of several such decimals the closest to the value, an exact tie
-// going to the even one. Pure; never fails.
-static inline qx_decimal64 qx_shortest_f64(uint64_t ieee_m, uint32_t ieee_e) {
+// value of format F with mantissa field `ieee_m` and biased exponent `ieee_e`
+// (0 for subnormals); of several such decimals the closest to the value, an
+// exact tie going to the even one. Pure; never fails.
+template <typename F>
+static inline typename F::decimal qx_shortest(typename F::word ieee_m, uint32_t ieee_e) {
+    typedef typename F::word word;
     // The value is m2 * 2^(e2 + 2): the factor 4 keeps the interval bounds
     // (half an ulp each side) integral.
-    uint64_t m2;
-    int32_t e2;
-    if (ieee_e == 0) {
-        m2 = ieee_m;
-        e2 = -1076;
-    } else {
-        m2 = ieee_m | (1ull << 52);
-        e2 = (int32_t)ieee_e - 1077;
-    }
+    const word m2 = ieee_e == 0 ? ieee_m : ieee_m | ((word)1 << F::mantissa_bits);
+    const int32_t e2 = (int32_t)(ieee_e == 0 ? 1 : ieee_e) - F::exponent_shift;
     // Reading rounds half to even, so an even significand owns both bounds.
     const bool bounds_in = (m2 & 1) == 0;
-    const uint64_t mv = 4 * m2;
-    const uint64_t mp = 4 * m2 + 2;
+    const word mv = 4 * m2;
+    const word mp = 4 * m2 + 2;
     // At a power of two (above the smallest normal) the lower neighbour is
     // twice as close, so the lower half-interval is half as wide.
     const uint32_t lower_gap = (ieee_m != 0 || ieee_e <= 1) ? 1 : 0;
-    const uint64_t mm = 4 * m2 - 1 - lower_gap;
+    const word mm = 4 * m2 - 1 - lower_gap;
 
-    uint64_t vr, vp, vm;
+    word vr, vp, vm;
     int32_t e10;
     // vr_zeros: vr is exact (nothing non-zero truncated or removed from it);
     // vm_zeros: the same for vm.
     bool vr_zeros = false, vm_zeros = false;
+    // The first digit the removal loop would drop, computed ahead (floats
+    // only) when the loop may drop none, so that rounding still sees it.
+    uint32_t last = 0;
     if (e2 >= 0) {
-        const int32_t q = qx_log10of2(e2) - (e2 > 3 ? 1 : 0);
+        const int32_t q = qx_log10of2(e2) - (F::wide && e2 > 3 ? 1 : 0);
         e10 = q;
-        const int32_t i = -e2 + q + 122 + qx_bits5(q) - 1;
-        const uint64_t *t = QX_POW5_INV_F64[q];
-        vr = qx_mulfloor64(mv, t, i);
-        vp = qx_mulfloor64(mp, t, i);
-        vm = qx_mulfloor64(mm, t, i);
-        if (q <= 21) {
+        const int32_t i = -e2 + q + F::pow5_inv_bits + qx_bits5(q) - 1;
+        vr = F::mul_pow5_inv(mv, q, i);
+        vp = F::mul_pow5_inv(mp, q, i);
+        vm = F::mul_pow5_inv(mm, q, i);
+        if (!F::wide && q != 0 && (vp - 1) / 10 <= vm / 10) {
+            const int32_t s = -e2 + (q - 1) + F::pow5_inv_bits + qx_bits5(q - 1) - 1;
+            last = (uint32_t)(F::mul_pow5_inv(mv, q - 1, s) % 10);
+        }
+        if (q <= F::fives_limit) {
             // At most one of mv, mp, mm is a multiple of 5.
             if (mv % 5 == 0) {
-                vr_zeros = qx_fives64(mv) >= q;
+                vr_zeros = qx_fives(mv) >= q;
             } else if (bounds_in) {
-                vm_zeros = qx_fives64(mm) >= q;
-            } else if (qx_fives64(mp) >= q) {
+                vm_zeros = qx_fives(mm) >= q;
+            } else if (qx_fives(mp) >= q) {
                 vp--;
             }
         }
     } else {
-        const int32_t q = qx_log10of5(-e2) - (-e2 > 1 ? 1 : 0);
+        const int32_t q = qx_log10of5(-e2) - (F::wide && -e2 > 1 ? 1 : 0);
         e10 = q + e2;
         const int32_t i = -e2 - q;
-        const int32_t j = q - (qx_bits5(i) - 121);
-        const uint64_t *t = QX_POW5_F64[i];
-        vr = qx_mulfloor64(mv, t, j);
-        vp = qx_mulfloor64(mp, t, j);
-        vm = qx_mulfloor64(mm, t, j);
+        const int32_t j = q - (qx_bits5(i) - F::pow5_bits);
+        vr = F::mul_pow5(mv, i, j);
+        vp = F::mul_pow5(mp, i, j);
+        vm = F::mul_pow5(mm, i, j);
+        if (!F::wide && q != 0 && (vp - 1) / 10 <= vm / 10) {
+            // i + 1 reaches 47 in the two lowest binades: the float table
+            // has 48 rows.
+            const int32_t s = q - 1 - (qx_bits5(i + 1) - F::pow5_bits);
+            last = (uint32_t)(F::mul_pow5(mv, i + 1, s) % 10);
+        }
         if (q <= 1) {
             vr_zeros = true;
             if (bounds_in) {
@@ -172,16 +204,15 @@ static inline qx_decimal64 qx_shortest_f64(uint64_t ieee_m, uint32_t ieee_e) {
             } else {
                 vp--;
             }
-        } else if (q < 63) {
-            vr_zeros = qx_multiple_of_pow2(mv, q);
+        } else if (q < F::pow2_limit) {
+            vr_zeros = qx_multiple_of_pow2(mv, F::wide ? q : q - 1);
         }
     }
 
     int32_t removed = 0;
-    uint64_t output;
+    word output;
     if (vm_zeros || vr_zeros) {
         // Rare exact cases: track every removed digit to round exactly.
-        uint32_t last = 0;
         while (vp / 10 > vm / 10) {
             vm_zeros &= vm % 10 == 0;
             vr_zeros &= last == 0;
@@ -205,8 +236,8 @@ static inline qx_decimal64 qx_shortest_f64(uint64_t ieee_m, uint32_t ieee_e) {
         const bool up = (vr == vm && (!bounds_in || !vm_zeros)) || last >= 5;
         output = vr + (up ? 1 : 0);
     } else {
-        bool round_up = false;
-        if (vp / 100 > vm / 100) {
+        bool round_up = last >= 5;
+        if (F::wide && vp / 100 > vm / 100) {
             round_up = vr % 100 >= 50;
             vr /= 100;
             vp /= 100;
@@ -225,116 +256,16 @@ static inline qx_decimal64 qx_shortest_f64(uint64_t ieee_m, uint32_t ieee_e) {
     return {output, e10 + removed};
 }
 
-// ---- shortest digits, binary32 ----------------------------------------------
+// The shortest decimal of the finite, non-zero double with mantissa field
+// `ieee_m` (52 bits) and biased exponent `ieee_e` (0..2046); see qx_shortest.
+static inline qx_decimal64 qx_shortest_f64(uint64_t ieee_m, uint32_t ieee_e) {
+    return qx_shortest<qx_shortest_f64_format>(ieee_m, ieee_e);
+}
 
-// As qx_shortest_f64 for the finite, non-zero float with mantissa field
-// `ieee_m` (23 bits) and biased exponent `ieee_e` (0..254).
+// The same for the finite, non-zero float with mantissa field `ieee_m` (23
+// bits) and biased exponent `ieee_e` (0..254).
 static inline qx_decimal32 qx_shortest_f32(uint32_t ieee_m, uint32_t ieee_e) {
-    uint32_t m2;
-    int32_t e2;
-    if (ieee_e == 0) {
-        m2 = ieee_m;
-        e2 = -151;
-    } else {
-        m2 = ieee_m | (1u << 23);
-        e2 = (int32_t)ieee_e - 152;
-    }
-    const bool bounds_in = (m2 & 1) == 0;
-    const uint32_t mv = 4 * m2;
-    const uint32_t mp = 4 * m2 + 2;
-    const uint32_t lower_gap = (ieee_m != 0 || ieee_e <= 1) ? 1 : 0;
-    const uint32_t mm = 4 * m2 - 1 - lower_gap;
-
-    uint32_t vr, vp, vm;
-    int32_t e10;
-    bool vr_zeros = false, vm_zeros = false;
-    // The first digit the removal loop would drop, computed ahead when the
-    // loop may drop none, so that rounding still sees it.
-    uint32_t last = 0;
-    if (e2 >= 0) {
-        const int32_t q = qx_log10of2(e2);
-        e10 = q;
-        const int32_t i = -e2 + q + 59 + qx_bits5(q) - 1;
-        const uint64_t t = QX_POW5_INV_F32[q];
-        vr = qx_mulfloor32(mv, t, i);
-        vp = qx_mulfloor32(mp, t, i);
-        vm = qx_mulfloor32(mm, t, i);
-        if (q != 0 && (vp - 1) / 10 <= vm / 10) {
-            const int32_t s = -e2 + (q - 1) + 59 + qx_bits5(q - 1) - 1;
-            last = qx_mulfloor32(mv, QX_POW5_INV_F32[q - 1], s) % 10;
-        }
-        if (q <= 9) {
-            if (mv % 5 == 0) {
-                vr_zeros = qx_fives32(mv) >= q;
-            } else if (bounds_in) {
-                vm_zeros = qx_fives32(mm) >= q;
-            } else if (qx_fives32(mp) >= q) {
-                vp--;
-            }
-        }
-    } else {
-        const int32_t q = qx_log10of5(-e2);
-        e10 = q + e2;
-        const int32_t i = -e2 - q;
-        const int32_t j = q - (qx_bits5(i) - 61);
-        const uint64_t t = QX_POW5_F32[i];
-        vr = qx_mulfloor32(mv, t, j);
-        vp = qx_mulfloor32(mp, t, j);
-        vm = qx_mulfloor32(mm, t, j);
-        if (q != 0 && (vp - 1) / 10 <= vm / 10) {
-            // i + 1 reaches 47 in the two lowest binades: the table has 48 rows.
-            const int32_t s = q - 1 - (qx_bits5(i + 1) - 61);
-            last = qx_mulfloor32(mv, QX_POW5_F32[i + 1], s) % 10;
-        }
-        if (q <= 1) {
-            vr_zeros = true;
-            if (bounds_in) {
-                vm_zeros = lower_gap == 1;
-            } else {
-                vp--;
-            }
-        } else if (q < 31) {
-            vr_zeros = qx_multiple_of_pow2(mv, q - 1);
-        }
-    }
-
-    int32_t removed = 0;
-    uint32_t output;
-    if (vm_zeros || vr_zeros) {
-        while (vp / 10 > vm / 10) {
-            vm_zeros &= vm % 10 == 0;
-            vr_zeros &= last == 0;
-            last = vr % 10;
-            vr /= 10;
-            vp /= 10;
-            vm /= 10;
-            removed++;
-        }
-        if (vm_zeros) {
-            while (vm % 10 == 0) {
-                vr_zeros &= last == 0;
-                last = vr % 10;
-                vr /= 10;
-                vp /= 10;
-                vm /= 10;
-                removed++;
-            }
-        }
-        if (vr_zeros && last == 5 && vr % 2 == 0) last = 4;
-        const bool up = (vr == vm && (!bounds_in || !vm_zeros)) || last >= 5;
-        output = vr + (up ? 1 : 0);
-    } else {
-        bool round_up = last >= 5;
-        while (vp / 10 > vm / 10) {
-            round_up = vr % 10 >= 5;
-            vr /= 10;
-            vp /= 10;
-            vm /= 10;
-            removed++;
-        }
-        output = vr + ((vr == vm || round_up) ? 1 : 0);
-    }
-    return {output, e10 + removed};
+    return qx_shortest<qx_shortest_f32_format>(ieee_m, ieee_e);
 }
 
 // ---- classification ---------------------------------------------------------
@@ -393,72 +324,6 @@ static inline qx_num32 qx_f32_to_decimal(float value) {
     return r;
 }
 
-// ---- digit production -------------------------------------------------------
-
-// Number of decimal digits of v (1 for 0): bits x log10(2) estimates it from
-// below, one comparison with a power of ten corrects it. Setting the low bit
-// never changes the count (powers of ten are even) and makes 0 count as 1.
-static inline int qx_decimal_digits(uint64_t v) {
-    const uint64_t u = v | 1;
-    const int bits = 64 - __builtin_clzll(u);
-    const int t = (bits * 1233) >> 12; // floor(bits log10 2), at most 19
-    return t + (u >= QX_POW10_U64[t] ? 1 : 0);
-}
-
-// Writes the decimal digits of v, most significant first, so that the last
-// one lands just before `end`; the caller has measured the count. Eight
-// digits at a time are split off with one 64-bit division, then each pair
-// comes from one 32-bit division by 100 and a lookup in qx_digit_pairs.
-static inline void qx_put_digits(char *end, uint64_t v) {
-    while (v >= 100000000) {
-        uint32_t lo = (uint32_t)(v % 100000000);
-        v /= 100000000;
-        for (int k = 0; k < 4; k++) {
-            end -= 2;
-            memcpy(end, qx_digit_pairs + 2 * (lo % 100), 2);
-            lo /= 100;
-        }
-    }
-    uint32_t w = (uint32_t)v;
-    while (w >= 100) {
-        end -= 2;
-        memcpy(end, qx_digit_pairs + 2 * (w % 100), 2);
-        w /= 100;
-    }
-    if (w < 10) {
-        end[-1] = (char)('0' + w);
-    } else {
-        memcpy(end - 2, qx_digit_pairs + 2 * w, 2);
-    }
-}
-
-// ---- integer writers --------------------------------------------------------
-
-// Each writes the decimal text of its value to `out` (room for 20 bytes for
-// the 64-bit writers, 10 for qx_write_u32, 11 for qx_write_i32) and returns
-// the byte count. No NUL, no leading zeros; negative values start with "-".
-
-static inline size_t qx_write_u64(char *out, uint64_t v) {
-    const int n = qx_decimal_digits(v);
-    qx_put_digits(out + n, v);
-    return (size_t)n;
-}
-
-static inline size_t qx_write_i64(char *out, int64_t v) {
-    if (v >= 0) return qx_write_u64(out, (uint64_t)v);
-    // Unsigned negation: exact for INT64_MIN as well.
-    out[0] = '-';
-    return 1 + qx_write_u64(out + 1, 0 - (uint64_t)v);
-}
-
-static inline size_t qx_write_u32(char *out, uint32_t v) {
-    return qx_write_u64(out, (uint64_t)v);
-}
-
-static inline size_t qx_write_i32(char *out, int32_t v) {
-    return qx_write_i64(out, (int64_t)v);
-}
-
 // ---- decimal text writer ----------------------------------------------------
 
 // Writer flags; other bits are ignored.
@@ -470,7 +335,7 @@ static constexpr uint32_t QX_FMT_POINT_ZERO = 2; // ".0" after plain integers
 static constexpr size_t QX_F64_TEXT_MAX = 25;
 static constexpr size_t QX_F32_TEXT_MAX = 24;
 
-// Writes the text of a decimal record to `out` and returns its length. No
+// Writes the text of a decimal record to `dst` and returns its length. No
 // capacity check: the decimals of qx_f64_to_decimal and qx_f32_to_decimal
 // need at most QX_F64_TEXT_MAX bytes, and any mantissa and exponent at most
 // 40. Notes:
@@ -479,38 +344,39 @@ static constexpr size_t QX_F32_TEXT_MAX = 24;
 //  3. Plain form for 0.000001 <= |value| < 1e21, else the exponent form
 //     "d.ddde+x"/"de-x"; QX_FMT_EXPONENT forces the exponent form.
 //  4. QX_FMT_POINT_ZERO appends ".0" only to plain integers.
-static inline size_t qx_write_decimal(char *out, bool negative, uint64_t mantissa,
+[[nodiscard]] static inline size_t qx_write_decimal(char *dst, bool negative, uint64_t mantissa,
                                       int32_t exponent, int32_t kind, uint32_t flags) {
     if (kind == QX_NUM_NAN) {
-        memcpy(out, "NaN", 3);
+        memcpy(dst, "NaN", 3);
         return 3;
     }
-    char *p = out;
+    char *p = dst;
     if (negative) *p++ = '-';
     if (kind == QX_NUM_INF) {
         memcpy(p, "Inf", 3);
-        return (size_t)(p + 3 - out);
+        return (size_t)(p + 3 - dst);
     }
     if (mantissa == 0) {
         if (flags & QX_FMT_EXPONENT) {
             memcpy(p, "0e+0", 4);
-            return (size_t)(p + 4 - out);
+            return (size_t)(p + 4 - dst);
         }
         *p++ = '0';
         if (flags & QX_FMT_POINT_ZERO) {
             memcpy(p, ".0", 2);
             p += 2;
         }
-        return (size_t)(p - out);
+        return (size_t)(p - dst);
     }
 
     // Digits are written straight into place; the value is 0.d1d2...dn x 10^point.
-    const int64_t n = qx_decimal_digits(mantissa);
+    const uint32_t width = qx_decimal_digits(mantissa);
+    const int64_t n = width;
     const int64_t point = n + (int64_t)exponent;
 
     if (!(flags & QX_FMT_EXPONENT)) {
         if (point >= n && point <= 21) {
-            qx_put_digits(p + n, mantissa);
+            qx_put_digits(p + n, mantissa, width);
             p += n;
             memset(p, '0', (size_t)(point - n));
             p += point - n;
@@ -518,27 +384,27 @@ static inline size_t qx_write_decimal(char *out, bool negative, uint64_t mantiss
                 memcpy(p, ".0", 2);
                 p += 2;
             }
-            return (size_t)(p - out);
+            return (size_t)(p - dst);
         }
         if (point >= 1 && point <= 21) {
             // Digits one place to the right, then the integer part moves
             // back over the gap that becomes the point.
-            qx_put_digits(p + n + 1, mantissa);
+            qx_put_digits(p + n + 1, mantissa, width);
             memmove(p, p + 1, (size_t)point);
             p[point] = '.';
-            return (size_t)(p + n + 1 - out);
+            return (size_t)(p + n + 1 - dst);
         }
         if (point >= -5 && point <= 0) {
             memcpy(p, "0.", 2);
             memset(p + 2, '0', (size_t)-point);
             p += 2 - point;
-            qx_put_digits(p + n, mantissa);
-            return (size_t)(p + n - out);
+            qx_put_digits(p + n, mantissa, width);
+            return (size_t)(p + n - dst);
         }
     }
 
     // d.ddd: the digits go one place right and the first moves back over the point.
-    qx_put_digits(p + n + 1, mantissa);
+    qx_put_digits(p + n + 1, mantissa, width);
     p[0] = p[1];
     if (n >= 2) {
         p[1] = '.';
@@ -550,55 +416,55 @@ static inline size_t qx_write_decimal(char *out, bool negative, uint64_t mantiss
     const int64_t e = point - 1;
     *p++ = e >= 0 ? '+' : '-';
     p += qx_write_u64(p, (uint64_t)(e >= 0 ? e : -e));
-    return (size_t)(p - out);
+    return (size_t)(p - dst);
 }
 
 // Shortest round-trip text of a double under `flags`. Returns the text's
-// length (never 0); copies the text to `out` only when cap >= that length,
-// otherwise leaves `out` untouched.
-static inline size_t qx_format_f64(char *out, size_t cap, double value, uint32_t flags) {
+// length (never 0); copies the text to `dst` only when cap >= that length,
+// otherwise leaves `dst` untouched.
+[[nodiscard]] static inline size_t qx_format_f64(char *dst, size_t cap, double value, uint32_t flags) {
     const qx_num64 d = qx_f64_to_decimal(value);
     if (cap >= QX_F64_TEXT_MAX) // room for any text: write in place
-        return qx_write_decimal(out, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
+        return qx_write_decimal(dst, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
     char scratch[QX_F64_TEXT_MAX];
     const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
                                       d.kind, flags);
-    if (cap >= n) memcpy(out, scratch, n);
+    if (cap >= n) memcpy(dst, scratch, n);
     return n;
 }
 
 // The same for a float.
-static inline size_t qx_format_f32(char *out, size_t cap, float value, uint32_t flags) {
+[[nodiscard]] static inline size_t qx_format_f32(char *dst, size_t cap, float value, uint32_t flags) {
     const qx_num32 d = qx_f32_to_decimal(value);
     if (cap >= QX_F32_TEXT_MAX)
-        return qx_write_decimal(out, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
+        return qx_write_decimal(dst, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
     char scratch[QX_F32_TEXT_MAX];
     const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
                                       d.kind, flags);
-    if (cap >= n) memcpy(out, scratch, n);
+    if (cap >= n) memcpy(dst, scratch, n);
     return n;
 }
 
 // ---- fixed precision --------------------------------------------------------
 
-// Stores the `count` bytes of `src` at positions pos.. of out, each only when
+// Stores the `count` bytes of `src` at positions pos.. of dst, each only when
 // its position is below cap; returns the position after them.
-static inline uint64_t qx_fixed_put(char *out, uint64_t cap, uint64_t pos, const char *src,
+static inline uint64_t qx_fixed_put(char *dst, uint64_t cap, uint64_t pos, const char *src,
                                     uint64_t count) {
     if (pos < cap) {
         const uint64_t room = cap - pos;
-        memcpy(out + pos, src, (size_t)(count < room ? count : room));
+        memcpy(dst + pos, src, (size_t)(count < room ? count : room));
     }
     return pos + count;
 }
 
 // The same for `count` copies of one byte: O(1) beyond the capacity, so a huge
 // precision is measured without touching memory.
-static inline uint64_t qx_fixed_fill(char *out, uint64_t cap, uint64_t pos, char c,
+static inline uint64_t qx_fixed_fill(char *dst, uint64_t cap, uint64_t pos, char c,
                                      uint64_t count) {
     if (pos < cap) {
         const uint64_t room = cap - pos;
-        memset(out + pos, c, (size_t)(count < room ? count : room));
+        memset(dst + pos, c, (size_t)(count < room ? count : room));
     }
     return pos + count;
 }
@@ -668,20 +534,20 @@ static constexpr size_t QX_FIXED_DIGITS_MAX = 774;
 // integer part, and "." with exactly `precision` digits when precision > 0.
 // Returns the length of the whole text; stores each byte only when its
 // position is below cap, so a short buffer receives a prefix and cap 0
-// measures (out may then be null). Notes:
+// measures (dst may then be null). Notes:
 //  1. The sign is kept for -0.0 and for negatives that round to zero.
 //  2. NaN and infinities give "nan" and "inf" (after a sign).
 //  3. Work grows with the fraction digits the value actually has, not with
 //     the precision: the zeros beyond them cost nothing.
-static inline uint64_t qx_format_fixed(char *out, uint64_t cap, double value, int32_t precision) {
+[[nodiscard]] static inline uint64_t qx_format_fixed(char *dst, uint64_t cap, double value, int32_t precision) {
     if (precision < 0) precision = 6;
     uint64_t bits;
     memcpy(&bits, &value, sizeof bits);
     uint64_t pos = 0;
-    if (bits >> 63) pos = qx_fixed_put(out, cap, pos, "-", 1);
+    if (bits >> 63) pos = qx_fixed_put(dst, cap, pos, "-", 1);
     uint64_t m = bits & ((1ull << 52) - 1);
     const uint32_t biased = (uint32_t)(bits >> 52) & 0x7FF;
-    if (biased == 0x7FF) return qx_fixed_put(out, cap, pos, m != 0 ? "nan" : "inf", 3);
+    if (biased == 0x7FF) return qx_fixed_put(dst, cap, pos, m != 0 ? "nan" : "inf", 3);
 
     // B x 10^-d is the value rounded to d decimals.
     qx_bigint b;
@@ -724,29 +590,29 @@ static inline uint64_t qx_format_fixed(char *out, uint64_t cap, double value, in
 
     // Integer part, most significant first.
     if (n > d) {
-        for (size_t i = n; i > d; i--) pos = qx_fixed_put(out, cap, pos, &digits[i - 1], 1);
+        for (size_t i = n; i > d; i--) pos = qx_fixed_put(dst, cap, pos, &digits[i - 1], 1);
     } else {
-        pos = qx_fixed_put(out, cap, pos, "0", 1);
+        pos = qx_fixed_put(dst, cap, pos, "0", 1);
     }
     if (precision == 0) return pos;
-    pos = qx_fixed_put(out, cap, pos, ".", 1);
+    pos = qx_fixed_put(dst, cap, pos, ".", 1);
     const size_t frac = n < d ? n : d;
-    pos = qx_fixed_fill(out, cap, pos, '0', d - frac);
-    for (size_t i = frac; i > 0; i--) pos = qx_fixed_put(out, cap, pos, &digits[i - 1], 1);
-    return qx_fixed_fill(out, cap, pos, '0', (uint64_t)(uint32_t)precision - d);
+    pos = qx_fixed_fill(dst, cap, pos, '0', d - frac);
+    for (size_t i = frac; i > 0; i--) pos = qx_fixed_put(dst, cap, pos, &digits[i - 1], 1);
+    return qx_fixed_fill(dst, cap, pos, '0', (uint64_t)(uint32_t)precision - d);
 }
 
 // qx_format_fixed for finite values; NaN, +infinity and -infinity give R's
 // words "NaN", "Inf" and "-Inf", stored only whole (cap at least 3, 3 or 4).
 // Returns the text's length either way.
-static inline uint64_t qx_format_fixed_text(char *out, uint64_t cap, double value,
+[[nodiscard]] static inline uint64_t qx_format_fixed_text(char *dst, uint64_t cap, double value,
                                             int32_t precision) {
     uint64_t bits;
     memcpy(&bits, &value, sizeof bits);
-    if (((bits >> 52) & 0x7FF) != 0x7FF) return qx_format_fixed(out, cap, value, precision);
+    if (((bits >> 52) & 0x7FF) != 0x7FF) return qx_format_fixed(dst, cap, value, precision);
     const char *word = (bits & ((1ull << 52) - 1)) != 0 ? "NaN" : (bits >> 63) ? "-Inf" : "Inf";
     const uint64_t len = strlen(word);
-    if (cap >= len) memcpy(out, word, (size_t)len);
+    if (cap >= len) memcpy(dst, word, (size_t)len);
     return len;
 }
 

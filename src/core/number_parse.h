@@ -1,7 +1,8 @@
 // Number parsing: decimal text to correctly rounded binary64 and binary32,
 // integers in bases 2..36, and the fixed-capacity big integer both the slow
 // path here and the fixed-precision formatter work on.
-// Depends on status.h and the generated tables/number_parse.h.
+// Depends on bytes.h, digits.h (QX_POW10_U64), status.h and the generated
+// tables/number_parse.h.
 #ifndef QX_CORE_NUMBER_PARSE_H
 #define QX_CORE_NUMBER_PARSE_H
 
@@ -9,6 +10,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "bytes.h"
+#include "digits.h"
 #include "status.h"
 #include "tables/number_parse.h"
 
@@ -36,9 +39,6 @@ struct qx_bigint {
 static inline unsigned __int128 qx_mul_64x64(uint64_t a, uint64_t b) {
     return (unsigned __int128)a * b;
 }
-
-// Leading zero bits of a nonzero 64-bit word.
-static inline int qx_clz64(uint64_t v) { return __builtin_clzll(v); }
 
 // Sets x to v: length 0 for v = 0, else 1.
 static inline void qx_bigint_from_u64(qx_bigint *x, uint64_t v) {
@@ -226,18 +226,6 @@ struct qx_scanned_number {
     qx_digit_span fraction_digits;
 };
 
-static inline uint64_t qx_load64(const char *p) {
-    uint64_t v;
-    memcpy(&v, p, 8);
-    return v;
-}
-
-static inline uint32_t qx_load32(const char *p) {
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-
 // Whether the 8 bytes of a little-endian load are all ASCII digits.
 static inline bool qx_is_eight_digits(uint64_t v) {
     return (((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull) == 0;
@@ -311,12 +299,12 @@ static inline qx_scanned_number qx_scan_decimal(const char *p, const char *last,
     if (p < last && *p == decimal_point) {
         p++;
         const char *const frac_start = p;
-        while (last - p >= 8 && qx_is_eight_digits(qx_load64(p))) {
-            mantissa = mantissa * 100000000 + qx_parse_eight_digits(qx_load64(p));
+        while (last - p >= 8 && qx_is_eight_digits(qx_load_le64(p))) {
+            mantissa = mantissa * 100000000 + qx_parse_eight_digits(qx_load_le64(p));
             p += 8;
         }
-        if (last - p >= 4 && qx_is_four_digits(qx_load32(p))) {
-            mantissa = mantissa * 10000 + qx_parse_four_digits(qx_load32(p));
+        if (last - p >= 4 && qx_is_four_digits(qx_load_le32(p))) {
+            mantissa = mantissa * 10000 + qx_parse_four_digits(qx_load_le32(p));
             p += 4;
         }
         while (p < last && qx_is_digit(*p)) {
@@ -388,7 +376,7 @@ static inline qx_scanned_number qx_scan_decimal(const char *p, const char *last,
 // QX_OK with ptr after the word; otherwise QX_ERR_INVALID with ptr = p and
 // nothing written. NaN is the default quiet NaN, sign bit set after '-'.
 template <typename T>
-static inline qx_parse_result qx_parse_inf_nan(const char *p, const char *last, uint32_t flags, T *out) {
+[[nodiscard]] static inline qx_parse_result qx_parse_inf_nan(const char *p, const char *last, uint32_t flags, T *out) {
     const char *const start = p;
     bool negative = false;
     if (p < last && *p == '-') {
@@ -398,8 +386,7 @@ static inline qx_parse_result qx_parse_inf_nan(const char *p, const char *last, 
         p++;
     }
     if (last - p < 3) return {start, QX_ERR_INVALID};
-    auto lower = [](char c) { return (char)(c | 0x20); };
-    if (lower(p[0]) == 'n' && lower(p[1]) == 'a' && lower(p[2]) == 'n') {
+    if (qx_equals_icase(p, 3, "nan", 3)) {
         if constexpr (sizeof(T) == 8) {
             uint64_t bits = 0x7FF8000000000000ull | ((uint64_t)negative << 63);
             memcpy(out, &bits, 8);
@@ -409,11 +396,9 @@ static inline qx_parse_result qx_parse_inf_nan(const char *p, const char *last, 
         }
         return {p + 3, QX_OK};
     }
-    if (lower(p[0]) == 'i' && lower(p[1]) == 'n' && lower(p[2]) == 'f') {
+    if (qx_equals_icase(p, 3, "inf", 3)) {
         const char *end = p + 3;
-        if (last - p >= 8 && lower(p[3]) == 'i' && lower(p[4]) == 'n' && lower(p[5]) == 'i' &&
-            lower(p[6]) == 't' && lower(p[7]) == 'y')
-            end = p + 8;
+        if (last - p >= 8 && qx_equals_icase(p + 3, 5, "inity", 5)) end = p + 8;
         T inf = (T)__builtin_inf();
         *out = negative ? -inf : inf;
         return {end, QX_OK};
@@ -621,7 +606,7 @@ static inline const char *qx_take_digits(qx_bigint *b, const char *p, const char
         uint64_t chunk = 0;
         uint32_t count = 0;
         while (end - p >= 8 && count <= 11 && limit - *taken >= 8) {
-            chunk = chunk * 100000000 + qx_parse_eight_digits(qx_load64(p));
+            chunk = chunk * 100000000 + qx_parse_eight_digits(qx_load_le64(p));
             p += 8;
             count += 8;
             *taken += 8;
@@ -640,7 +625,7 @@ static inline const char *qx_take_digits(qx_bigint *b, const char *p, const char
 // Whether any digit of [p, end) is not '0'.
 static inline bool qx_any_nonzero_digit(const char *p, const char *end) {
     while (end - p >= 8) {
-        if (qx_load64(p) != 0x3030303030303030ull) return true;
+        if (qx_load_le64(p) != 0x3030303030303030ull) return true;
         p += 8;
     }
     for (; p < end; p++)
@@ -649,7 +634,7 @@ static inline bool qx_any_nonzero_digit(const char *p, const char *end) {
 }
 
 static inline const char *qx_skip_zeros(const char *p, const char *end) {
-    while (end - p >= 8 && qx_load64(p) == 0x3030303030303030ull) p += 8;
+    while (end - p >= 8 && qx_load_le64(p) == 0x3030303030303030ull) p += 8;
     while (p < end && *p == '0') p++;
     return p;
 }
@@ -787,9 +772,12 @@ template <typename T>
 // convert (valid number) or try the special words (invalid number, not JSON).
 // On success writes the value, ptr just past the number, QX_OK or
 // QX_ERR_RANGE. On failure writes 0 and returns ptr = first, QX_ERR_INVALID.
-// A NaN never consumes more than its three letters (and sign, whitespace).
+// A NaN never consumes more than its three letters (and sign, whitespace):
+// the special words are read only where no number was scanned, so text that
+// follows "nan" is never part of it, while a number that begins with a
+// decimal point that is itself "n" or "N" ("n5" with point 'n') is read whole.
 template <typename T>
-static inline qx_parse_result qx_parse_decimal(const char *first, const char *last, T *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_decimal(const char *first, const char *last, T *out, uint32_t flags,
                                                char decimal_point) {
     if (decimal_point == 0) decimal_point = '.';
     const bool skip = (flags & QX_PARSE_SKIP_SPACE) != 0;
@@ -811,13 +799,6 @@ static inline qx_parse_result qx_parse_decimal(const char *first, const char *la
             *out = 0;
             return {first, QX_ERR_INVALID};
         }
-    }
-    if (r.status == QX_OK) {
-        const char *s = first;
-        if (skip)
-            while (s < last && qx_is_space((uint8_t)*s)) s++;
-        if (s < last && (*s == '+' || *s == '-')) s++;
-        if (s < last && (*s == 'n' || *s == 'N') && r.ptr - s > 3) r.ptr = s + 3;
     }
     return r;
 }
@@ -847,7 +828,7 @@ static inline qx_parse_result qx_parse_decimal(const char *first, const char *la
 // The digit accumulator wraps; overflow is decided from the digit count and
 // the leading digit, so inputs of any length are safe.
 template <typename T>
-static inline qx_parse_result qx_parse_integer(const char *first, const char *last, T *out, uint32_t flags,
+[[nodiscard]] static inline qx_parse_result qx_parse_integer(const char *first, const char *last, T *out, uint32_t flags,
                                                int32_t base) {
     constexpr bool is_signed = (T)-1 < (T)0;
     const qx_parse_result invalid = {first, QX_ERR_INVALID};
@@ -882,12 +863,12 @@ static inline qx_parse_result qx_parse_integer(const char *first, const char *la
     const char *const digits = p;
     uint64_t v = 0;
     if (base == 10) {
-        while (last - p >= 8 && qx_is_eight_digits(qx_load64(p))) {
-            v = v * 100000000 + qx_parse_eight_digits(qx_load64(p));
+        while (last - p >= 8 && qx_is_eight_digits(qx_load_le64(p))) {
+            v = v * 100000000 + qx_parse_eight_digits(qx_load_le64(p));
             p += 8;
         }
-        if (last - p >= 4 && qx_is_four_digits(qx_load32(p))) {
-            v = v * 10000 + qx_parse_four_digits(qx_load32(p));
+        if (last - p >= 4 && qx_is_four_digits(qx_load_le32(p))) {
+            v = v * 10000 + qx_parse_four_digits(qx_load_le32(p));
             p += 4;
         }
         while (p < last && qx_is_digit(*p)) v = v * 10 + (uint64_t)(*p++ - '0');

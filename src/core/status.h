@@ -1,5 +1,21 @@
 // Status codes shared by every fallible primitive, the parse result record,
 // and small text helpers used across subsystems. Depends on nothing.
+//
+// Buffer arguments. Every primitive of the core names its buffers the same
+// way and returns what it did the same way:
+//   - input: a byte range `src` of `n` bytes (UTF-8, hex, base64, hashing),
+//     or, for the parsers, the text [first, last) given by two pointers;
+//   - output: a caller buffer `dst` of `cap` bytes (its capacity); nothing is
+//     ever written at or past dst + cap, and no terminating NUL is written;
+//   - options: `flags`, a bit set whose other bits are ignored;
+//   - result: an encoder or formatter returns the length its output needs
+//     (written only when it fits, unless its contract says otherwise); a
+//     decoder returns a qx_status and the bytes it wrote through `written`;
+//     a parser returns a qx_parse_result.
+// Length and status results are [[nodiscard]]. Exceptions fixed by the
+// design: the date-time parsers and the 128-bit parsers take [begin, end);
+// the fixed-precision formatter writes the prefix that fits; qx_bigint and
+// qx_u128 operations report overflow as a bool.
 #ifndef QX_CORE_STATUS_H
 #define QX_CORE_STATUS_H
 

@@ -1,6 +1,6 @@
 // 128-bit unsigned and signed integers: checked and wrapping arithmetic,
 // division, narrowing, decimal text and exact double conversions.
-// Depends on core/status.h.
+// Depends on core/bytes.h, core/digits.h and core/status.h.
 //
 // Two representations with one interface:
 //   - native: the compiler's 128-bit integer types and operators;
@@ -31,6 +31,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "bytes.h"
+#include "digits.h"
 #include "status.h"
 
 #ifndef QX_CORE_WIDE_SHARED_H
@@ -38,43 +40,7 @@
 
 // 10^19, the largest power of ten below 2^64: decimal text is written and read
 // in chunks of up to 19 digits.
-static constexpr uint64_t QX_WIDE_TEN19 = 10000000000000000000ull;
-
-// Writes the decimal digits of v (no leading zeros, "0" for 0) at dst and
-// returns the end of the text (1 to 20 bytes).
-static inline char *qx_wide_write_u64(char *dst, uint64_t v) {
-    int n = 1;
-    for (uint64_t t = v; t >= 10; t /= 10) n++;
-    char *end = dst + n;
-    char *p = end;
-    while (v >= 100) {
-        const char *pair = qx_digit_pairs + 2 * (v % 100);
-        v /= 100;
-        *--p = pair[1];
-        *--p = pair[0];
-    }
-    if (v >= 10) {
-        *--p = qx_digit_pairs[2 * v + 1];
-        *--p = qx_digit_pairs[2 * v];
-    } else {
-        *--p = (char)('0' + v);
-    }
-    return end;
-}
-
-// Writes v (below 10^19) as exactly 19 digits with leading zeros at dst.
-static inline void qx_wide_write_19(char *dst, uint64_t v) {
-    char *p = dst + 19;
-    for (int i = 0; i < 9; i++) {
-        const char *pair = qx_digit_pairs + 2 * (v % 100);
-        v /= 100;
-        *--p = pair[1];
-        *--p = pair[0];
-    }
-    *--p = (char)('0' + v);
-}
-
-static inline bool qx_wide_is_digit(char c) { return c >= '0' && c <= '9'; }
+static constexpr uint64_t QX_WIDE_TEN19 = QX_POW10_U64[19];
 
 // The bits of a double and back.
 static inline uint64_t qx_wide_f64_bits(double d) {
@@ -156,18 +122,14 @@ static inline qx_u128 qx_u128_shr(qx_u128 a, int s) {
     return {(a.lo >> s) | (a.hi << (64 - s)), a.hi >> s};
 }
 
-// Leading and trailing zero bits of a non-zero word.
-static inline int qx_wide_clz64(uint64_t x) { return __builtin_clzll(x); }
-static inline int qx_wide_ctz64(uint64_t x) { return __builtin_ctzll(x); }
-
 // Trailing zero bits of a non-zero value.
 static inline int qx_u128_ctz(qx_u128 a) {
-    return a.lo ? qx_wide_ctz64(a.lo) : 64 + qx_wide_ctz64(a.hi);
+    return a.lo ? qx_ctz64(a.lo) : 64 + qx_ctz64(a.hi);
 }
 
 // Index of the highest set bit of a non-zero value.
 static inline int qx_u128_top_bit(qx_u128 a) {
-    return a.hi ? 127 - qx_wide_clz64(a.hi) : 63 - qx_wide_clz64(a.lo);
+    return a.hi ? 127 - qx_clz64(a.hi) : 63 - qx_clz64(a.lo);
 }
 
 static inline bool qx_u128_bit(qx_u128 a, int i) {
@@ -357,7 +319,7 @@ static inline qx_u128 qx_u128_shr(qx_u128 a, int s) { return a >> s; }
 // Trailing zero bits of a non-zero value.
 static inline int qx_u128_ctz(qx_u128 a) {
     uint64_t lo = (uint64_t)a;
-    return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll((uint64_t)(a >> 64));
+    return lo ? qx_ctz64(lo) : 64 + qx_ctz64((uint64_t)(a >> 64));
 }
 
 // ---- comparison
@@ -594,23 +556,23 @@ static inline qx_u128 qx_i128_magnitude(qx_i128 a) {
 // of 2^64 and above are cut into 19-digit chunks by at most two divisions by
 // 10^19.
 static inline char *qx_u128_write(char *dst, qx_u128 a) {
-    if (qx_u128_hi(a) == 0) return qx_wide_write_u64(dst, qx_u128_lo(a));
+    if (qx_u128_hi(a) == 0) return dst + qx_write_u64(dst, qx_u128_lo(a));
     qx_u128 q1;
     uint64_t r1;
     (void)qx_u128_divmod_u64(a, QX_WIDE_TEN19, &q1, &r1);
     char *p;
     if (qx_u128_hi(q1) == 0 && qx_u128_lo(q1) < QX_WIDE_TEN19) {
-        p = qx_wide_write_u64(dst, qx_u128_lo(q1));
+        p = dst + qx_write_u64(dst, qx_u128_lo(q1));
     } else {
         // q1 < 2^128 / 10^19, so q2 < 2^128 / 10^38 < 4.
         qx_u128 q2;
         uint64_t r2;
         (void)qx_u128_divmod_u64(q1, QX_WIDE_TEN19, &q2, &r2);
-        p = qx_wide_write_u64(dst, qx_u128_lo(q2));
-        qx_wide_write_19(p, r2);
+        p = dst + qx_write_u64(dst, qx_u128_lo(q2));
+        qx_put_digits(p + 19, r2, 19);
         p += 19;
     }
-    qx_wide_write_19(p, r1);
+    qx_put_digits(p + 19, r1, 19);
     return p + 19;
 }
 
@@ -630,13 +592,13 @@ static inline char *qx_i128_write(char *dst, qx_i128 a) {
 //     is not written.
 static inline qx_parse_result qx_u128_parse(const char *begin, const char *end, qx_u128 *out) {
     const char *p = begin;
-    if (p == end || !qx_wide_is_digit(*p)) return {begin, QX_ERR_INVALID};
+    if (p == end || !qx_is_digit(*p)) return {begin, QX_ERR_INVALID};
     qx_u128 value = qx_u128_from_u64(0);
     bool overflow = false;
-    while (p != end && qx_wide_is_digit(*p)) {
+    while (p != end && qx_is_digit(*p)) {
         // One chunk of up to 19 digits: its value and 10^(its length) fit a word.
         uint64_t chunk = 0, scale = 1;
-        for (int k = 0; k < 19 && p != end && qx_wide_is_digit(*p); k++, p++) {
+        for (int k = 0; k < 19 && p != end && qx_is_digit(*p); k++, p++) {
             chunk = chunk * 10 + (uint64_t)(*p - '0');
             scale *= 10;
         }
@@ -665,7 +627,7 @@ static inline qx_parse_result qx_i128_parse(const char *begin, const char *end, 
     const char *p = begin;
     bool negative = p != end && *p == '-';
     if (negative) p++;
-    if (p == end || !qx_wide_is_digit(*p)) return {begin, QX_ERR_INVALID};
+    if (p == end || !qx_is_digit(*p)) return {begin, QX_ERR_INVALID};
     qx_u128 magnitude;
     qx_parse_result res = qx_u128_parse(p, end, &magnitude);
     // The largest magnitude of each sign: 2^127 - 1 or 2^127.

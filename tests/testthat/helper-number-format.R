@@ -69,12 +69,6 @@ nf_from_hex <- function(hex) {
   nf_from_words(matrix(w, ncol = 4))
 }
 
-# TRUE when the number parser is built (its entry points answer instead of
-# raising the placeholder error), so the round-trip tests can read texts back.
-nf_parser_ready <- function() {
-  tryCatch(identical(qcall("quorix_parse_double", "0.5"), 0.5), error = function(e) FALSE)
-}
-
 # Bitwise equality of two double vectors (tells -0 from 0, compares NaNs).
 nf_same_bits <- function(a, b) {
   identical(writeBin(a, raw(), size = 8), writeBin(b, raw(), size = 8))

@@ -1,37 +1,86 @@
-# The routine table: every entry point in registration order, with its
-# number of arguments.
-routines <- data.frame(
-  name = c(
-    "quorix_info", "quorix_utf8_valid", "quorix_encode", "quorix_decode",
-    "quorix_parse_date", "quorix_parse_datetime", "quorix_datetime_fields",
-    "quorix_format_datetime", "quorix_format_date", "quorix_parse_double",
-    "quorix_parse_integer", "quorix_format_double", "quorix_hash",
-    "quorix_test_status_string", "quorix_test_parse_bool", "quorix_test_equals",
-    "quorix_test_trim", "quorix_test_half_decode", "quorix_test_half_encode",
-    "quorix_test_half_encode_bits", "quorix_test_fits", "quorix_test_endian",
-    "quorix_test_utf8_exhaustive", "quorix_test_utf8_count", "quorix_test_hex_encode",
-    "quorix_test_hex_decode", "quorix_test_base64_encode", "quorix_test_base64_decode",
-    "quorix_test_base64_bounds", "quorix_test_base64_limits", "quorix_test_encoded_len",
-    "quorix_test_parse_uuid", "quorix_test_format_uuid", "quorix_test_parse_datetime",
-    "quorix_test_format_datetime", "quorix_test_format_date", "quorix_test_civil_from_days",
-    "quorix_test_days_from_civil", "quorix_test_year_info", "quorix_test_calendar_walk",
-    "quorix_test_expanded_roundtrip", "quorix_test_iso_week", "quorix_test_days_from_iso_week",
-    "quorix_test_iso_weeks_in_year", "quorix_test_iso_week_walk", "quorix_test_parse_num",
-    "quorix_test_parse_vs_strtod", "quorix_test_write_i32", "quorix_test_write_ints",
-    "quorix_test_format_fixed", "quorix_test_format_fixed_vec", "quorix_test_format_shortest",
-    "quorix_test_format_f32_vec", "quorix_test_decimal_bits", "quorix_test_to_f32",
-    "quorix_test_xxh3_vectors", "quorix_test_xxh3_streaming", "quorix_test_wide_op",
-    "quorix_test_wide_parse", "quorix_test_wide_to_f64", "quorix_test_wide_from_f64",
-    "quorix_test_wide_random", "quorix_test_wide_native", "quorix_test_wide_fallback_op",
-    "quorix_test_wide_fallback_parse", "quorix_test_wide_fallback_to_f64",
-    "quorix_test_wide_fallback_from_f64", "quorix_test_wide_fallback_random",
-    "quorix_test_wide_fallback_native"
-  ),
-  nargs = c(
-    0, 1, 3, 3, 1, 1, 1, 2, 1, 1, 1, 2, 3,
-    1, 2, 3, 1, 2, 2, 2, 2, 2, 0, 1, 3, 2, 3, 3, 1, 0, 3, 1, 3,
-    3, 2, 2, 1, 3, 1, 3, 3, 1, 3, 1, 2,
-    5, 1, 1, 0, 3, 2, 4, 2, 1, 1, 3, 1,
-    3, 2, 2, 2, 1, 0, 3, 2, 2, 2, 1, 0
+# The routine table as the tests expect it: the one list of entry points on
+# the R side, checked against what the module registers.
+
+# Every entry point in registration order, each with the arguments of one
+# representative call (short, valid inputs). The registration test reads the
+# routine table from it (the argument count is the length of the call), and
+# the hostile-argument and garbage-collector torture tests make the calls.
+representative_calls <- function() {
+  ok_text <- c("2024-02-29T12:34:56.5+01:00", "1.5", "-42", "Zm9v", NA, "")
+  list(
+    quorix_info = list(),
+    quorix_utf8_valid = list(c("abc", "caf\u00e9", NA)),
+    quorix_encode = list(c("foo", NA, ""), 1L, 0L),
+    quorix_decode = list(c("Zm9v", "Zm9", NA, ""), 1L, 0L),
+    quorix_parse_date = list(c("2024-02-29", "2023-02-29", NA)),
+    quorix_parse_datetime = list(c("2024-02-29T12:34:56.5+01:00", "x", NA)),
+    quorix_datetime_fields = list(c("2024-02-29T12:34:56.5+01:00", "2024-02-29", NA)),
+    quorix_format_datetime = list(c(0, 1.5, NA, Inf), -1L),
+    quorix_format_date = list(c(0, 19782, NA)),
+    quorix_parse_double = list(c("1.5", "1e400", "x", NA)),
+    quorix_parse_integer = list(c("42", "-7", "99999999999", NA)),
+    quorix_format_double = list(c(0.1, -0, NA, NaN, Inf, 1e300), 0L),
+    quorix_hash = list(c("abc", NA), 64L, 0),
+    quorix_test_status_string = list(2L),
+    quorix_test_parse_bool = list("true", 0L),
+    quorix_test_equals = list("abc", "ABC", TRUE),
+    quorix_test_trim = list("  abc  "),
+    quorix_test_half_decode = list(c(0L, 15360L, 31744L), 0L),
+    quorix_test_half_encode = list(c(0, 1, 65504, 1e6, NaN), 0L),
+    quorix_test_half_encode_bits = list(c(0, 1065353216), 1L),
+    quorix_test_fits = list(c(0.5, 0.1, 1e40), 16L),
+    quorix_test_endian = list(as.raw(1:16), 2L),
+    quorix_test_utf8_exhaustive = list(),
+    quorix_test_utf8_count = list(as.raw(c(0x61, 0xE2, 0x82, 0xAC))),
+    quorix_test_hex_encode = list(as.raw(1:4), 8, FALSE),
+    quorix_test_hex_decode = list(charToRaw("0a0B"), 2),
+    quorix_test_base64_encode = list(as.raw(1:5), 8, 0L),
+    quorix_test_base64_decode = list(charToRaw("Zm9v"), 3, 0L),
+    quorix_test_base64_bounds = list(5),
+    quorix_test_base64_limits = list(),
+    quorix_test_encoded_len = list(10, 1L, 0L),
+    quorix_test_parse_uuid = list(charToRaw("123e4567-e89b-12d3-a456-426614174000")),
+    quorix_test_format_uuid = list(as.raw(1:16), 36, FALSE),
+    quorix_test_parse_datetime = list(charToRaw("2024-02-29T12:34:56Z"), FALSE, 0L),
+    quorix_test_format_datetime = list(c(2024, 2, 29, 12, 34, 56, 5e8, 3600, 1, 1), 42),
+    quorix_test_format_date = list(19782, 14),
+    quorix_test_civil_from_days = list(c(0, -1, 19782)),
+    quorix_test_days_from_civil = list(c(1970, 2024), c(1, 2), c(1, 29)),
+    quorix_test_year_info = list(2024),
+    quorix_test_calendar_walk = list(-1000, 1000, 7),
+    quorix_test_expanded_roundtrip = list(-20000, 20000, 100),
+    quorix_test_iso_week = list(c(0, 19782)),
+    quorix_test_days_from_iso_week = list(c(2024, 2020), c(9, 53), c(4, 7)),
+    quorix_test_iso_weeks_in_year = list(c(2020, 2021)),
+    quorix_test_iso_week_walk = list(-1000, 1000),
+    quorix_test_parse_num = list(charToRaw("1.25e3"), 0L, 0L, 10L, 46L),
+    quorix_test_parse_vs_strtod = list(c("0.1", "1e-400", "x")),
+    quorix_test_write_i32 = list(c(0L, -1L, NA)),
+    quorix_test_write_ints = list(),
+    quorix_test_format_fixed = list(0.125, 2L, 16),
+    quorix_test_format_fixed_vec = list(c(0.125, NA, Inf), 3L),
+    quorix_test_format_shortest = list(0.1, 0L, FALSE, 8),
+    quorix_test_format_f32_vec = list(c(0.1, 1e39, NA), 0L),
+    quorix_test_decimal_bits = list(c("3fb999999999999a", "7ff8000000000000")),
+    quorix_test_to_f32 = list(c(0.1, 1e39)),
+    quorix_test_xxh3_vectors = list(c(0L, 100L), c("0", "ff"), 64L),
+    quorix_test_xxh3_streaming = list(16L),
+    quorix_test_wide_op = list("u_add", "00000000000000000000000000000001", "00000000000000000000000000000002"),
+    quorix_test_wide_parse = list("u", c("0", "12ab", "")),
+    quorix_test_wide_to_f64 = list("i", "00000000000000000020000000000000"),
+    quorix_test_wide_from_f64 = list("u", c(1, -0.5, 2^100)),
+    quorix_test_wide_random = list(100),
+    quorix_test_wide_native = list(),
+    quorix_test_wide_fallback_op = list("u_mul", "00000000000000000000000000000003", "00000000000000000000000000000005"),
+    quorix_test_wide_fallback_parse = list("i", c("-1", "x")),
+    quorix_test_wide_fallback_to_f64 = list("u", "00000000000000000000000000000003"),
+    quorix_test_wide_fallback_from_f64 = list("i", c(-3, 0.5)),
+    quorix_test_wide_fallback_random = list(100),
+    quorix_test_wide_fallback_native = list()
   )
-)
+}
+
+routines <- local({
+  calls <- representative_calls()
+  data.frame(name = names(calls), nargs = lengths(calls), row.names = NULL)
+})

@@ -319,8 +319,10 @@ test_that("bytes are encoded as stored and results are plain ASCII strings", {
 })
 
 test_that("inputs of other types are left to R's accessors", {
-  expect_error(qcall("quorix_encode", 1:3, 1L, 0L))
-  expect_error(qcall("quorix_decode", as.raw(1:3), 1L, 0L))
+  accessor_error <- "can only be applied to a 'character vector'"
+  expect_error(qcall("quorix_encode", 1:3, 1L, 0L), accessor_error, fixed = TRUE)
+  expect_error(qcall("quorix_encode", c(1L, 2L), 0L, 0L), accessor_error, fixed = TRUE)
+  expect_error(qcall("quorix_decode", as.raw(1:3), 1L, 0L), accessor_error, fixed = TRUE)
   expect_identical(qcall("quorix_decode", integer(0), 1L, 0L), list())
 })
 

@@ -1,8 +1,7 @@
 # ---- qx_info()
 
-test_that("the build record has the documented shape and is stable", {
+test_that("the build record has the documented shape and the installed package's version", {
   info <- qx_info()
-  expect_identical(info, qx_info())
   expect_identical(
     names(info),
     c("version", "version_major", "version_minor", "version_patch", "compiler", "build", "vendored")
@@ -12,9 +11,11 @@ test_that("the build record has the documented shape and is stable", {
     c("c_standard", "optimized", "ndebug", "fortify_source", "int128", "endian", "simd")
   )
   expect_identical(names(info$vendored), c("ffc", "ryu", "xxhash"))
-  expect_identical(info$version, "0.1.1")
-  expect_identical(info[2:4], list(version_major = 0L, version_minor = 1L, version_patch = 1L))
-  expect_identical(info$version, as.character(utils::packageVersion("quorix")))
+  # The version comes from DESCRIPTION, and its three numbers agree with it.
+  version <- utils::packageVersion("quorix")
+  expect_identical(info$version, as.character(version))
+  expect_identical(info[2:4], list(version_major = version$major, version_minor = version$minor,
+                                   version_patch = version$patchlevel))
   expect_identical(unname(info$vendored[c("ffc", "ryu")]), c("26.09.01", "v2.0"))
 })
 

@@ -91,13 +91,14 @@ test_that("each form and flag gives the expected text", {
   }
 })
 
-test_that("NA stays NA, other NaNs read NaN, and results are UTF-8 marked strings", {
+test_that("NA stays NA, other NaNs read NaN, texts are valid UTF-8, and R's accessor refuses integers", {
   out <- qcall("quorix_format_double", c(1, NA, NaN, 2), 0L)
   expect_identical(out, c("1", NA, "NaN", "2"))
   expect_identical(qcall("quorix_format_double", double(0), 0L), character(0))
   # Plain ASCII keeps no mark in R even when made as UTF-8; the bytes are what count.
   expect_true(all(validUTF8(out[!is.na(out)])))
-  expect_error(qcall("quorix_format_double", 1:3, 0L))
+  expect_error(qcall("quorix_format_double", 1:3, 0L), "can only be applied to a 'numeric'",
+               fixed = TRUE)
 })
 
 test_that("qx_format_double() wraps the entry point, keeps names and checks its arguments", {
@@ -133,7 +134,6 @@ test_that("the text never has more significant digits than %.17g and is plain on
 })
 
 test_that("every text reads back to its double with the quorix parser", {
-  skip_if_not(nf_parser_ready(), "the number parser is not built")
   x <- c(nf_random_f64()$value, nf_from_hex(nf_csv("shortest_f64_cases.csv.gz")$bits))
   x <- x[!is.nan(x)]
   for (flags in 0:2) {
@@ -181,7 +181,6 @@ test_that("85536 floats over every exponent give the shortest closest text of an
 })
 
 test_that("every float text of the sample reads back to its float with the quorix parser", {
-  skip_if_not(nf_parser_ready(), "the number parser is not built")
   x <- nf_f32_sample()
   x <- x[is.finite(x)]
   text <- qcall("quorix_test_format_f32_vec", x, 0L)
@@ -243,7 +242,8 @@ test_that("qx_write_i32 text equals R's own for edge and random integers", {
   expect_identical(qcall("quorix_test_write_i32", x), format(x, trim = TRUE, scientific = FALSE))
   expect_identical(qcall("quorix_test_write_i32", NA_integer_), "-2147483648")
   expect_identical(qcall("quorix_test_write_i32", integer(0)), character(0))
-  expect_error(qcall("quorix_test_write_i32", 1.5))
+  expect_error(qcall("quorix_test_write_i32", 1.5), "can only be applied to a 'integer'",
+               fixed = TRUE)
 })
 
 # ---- fixed precision: quorix_test_format_fixed_vec(), quorix_test_format_fixed()
@@ -277,7 +277,8 @@ test_that("fixed texts round the exact value half to even", {
   expect_identical(qcall("quorix_test_format_fixed_vec", c(NA, NaN, Inf, -Inf, 1), 1L),
                    c("NaN", "NaN", "Inf", "-Inf", "1.0"))
   expect_identical(qcall("quorix_test_format_fixed_vec", double(0), 2L), character(0))
-  expect_error(qcall("quorix_test_format_fixed_vec", 1L, 2L))
+  expect_error(qcall("quorix_test_format_fixed_vec", 1L, 2L), "can only be applied to a 'numeric'",
+               fixed = TRUE)
 })
 
 test_that("fixed texts equal the platform's exact sprintf for precisions 0 to 30", {

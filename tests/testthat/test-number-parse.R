@@ -283,3 +283,27 @@ test_that("the side-by-side diagnostic reads elements whole, NA as its text", {
   expect_identical(got[4, c(1, 3)], c(NA_real_, NA_real_))
   expect_identical(got[5, c(1, 3)], c(NA_real_, NA_real_)) # "NA" is not a number
 })
+
+test_that("a decimal point that is a letter of \"nan\" reads numbers whole and NaN as three letters", {
+  # Each row: text, decimal point, status, bytes consumed, value (NA: NaN).
+  cases <- data.frame(
+    text  = c("n12345", "-n5",  "N25",  "nan",  "nanny", "-nan", "n",  "nn5", "1n5", "NAN5"),
+    point = c("n",      "n",    "N",    "n",    "n",     "n",    "n",  "n",   "n",   "N"),
+    status = c(0L,      0L,     0L,     0L,     0L,      0L,     1L,   1L,    0L,    0L),
+    used  = c(6L,       3L,     3L,     3L,     3L,      4L,     0L,   0L,    3L,    3L),
+    value = c(0.12345,  -0.5,   0.25,   NaN,    NaN,     NaN,    NA,   NA,    1.5,   NaN)
+  )
+  for (i in seq_len(nrow(cases))) {
+    row <- cases[i, ]
+    for (mode in 0:1) {
+      got <- parse_num(row$text, mode = mode, dec = utf8ToInt(row$point))
+      label <- sprintf("%s with point '%s', mode %d", row$text, row$point, mode)
+      expect_identical(got[[1]], row$status, label = label)
+      expect_identical(got[[2]], row$used, label = label)
+      if (row$status == 0L) {
+        want <- if (mode == 1) qcall("quorix_test_to_f32", row$value) else row$value
+        expect_identical(got[[3]], want, label = label)
+      }
+    }
+  }
+})

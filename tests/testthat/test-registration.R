@@ -12,9 +12,10 @@ test_that("entry points are reachable only through their registered symbols", {
     expect_s3_class(native(name), "NativeSymbolInfo")
   }
   # Forced symbols: a call by name string is refused, and so is a lookup.
-  expect_error(.Call("quorix_info", PACKAGE = "quorix"))
-  expect_error(getNativeSymbolInfo("quorix_hash", PACKAGE = "quorix"))
-  expect_error(getNativeSymbolInfo("quorix_not_a_routine", PACKAGE = "quorix"))
+  expect_error(.Call("quorix_info", PACKAGE = "quorix"), "not available for .Call()", fixed = TRUE)
+  expect_error(getNativeSymbolInfo("quorix_hash", PACKAGE = "quorix"), "no such symbol quorix_hash")
+  expect_error(getNativeSymbolInfo("quorix_not_a_routine", PACKAGE = "quorix"),
+               "no such symbol quorix_not_a_routine")
 })
 
 test_that("the wrong number of arguments is refused before the entry point runs", {

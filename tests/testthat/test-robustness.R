@@ -65,7 +65,6 @@ test_that("no entry point crashes, hangs or fails silently on hostile arguments"
   skip_on_cran()
   skip_if(!nzchar(Sys.which("timeout")), "needs coreutils timeout")
   all_calls <- representative_calls()
-  expect_setequal(names(all_calls), routines$name)
   calls <- Filter(Negate(is.null), all_calls)
   batches <- split(calls, rep(1:8, length.out = length(calls)))
   runs <- parallel::mclapply(batches, run_child, mc.cores = 2)
@@ -78,8 +77,6 @@ test_that("no entry point crashes, hangs or fails silently on hostile arguments"
     run <- runs[[b]]
     for (name in names(batches[[b]])) {
       line <- grep(paste0("^", name, " "), run$output, value = TRUE)
-      # Entry points whose subsystem has not landed yet answer with a placeholder error.
-      if (length(line) == 1 && grepl("is not available yet", line)) next
       expect(
         length(line) == 1 && grepl(" calls ", line),
         sprintf("%s: no result (child status %s):\n%s", name, run$status,

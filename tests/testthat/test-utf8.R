@@ -66,7 +66,8 @@ test_that("arguments of the wrong type are refused with a message naming x", {
   expect_error(qx_utf8_valid(1:3), "`x` must be a character or raw vector")
   expect_error(qx_utf8_valid(NULL), "`x`")
   # The entry point itself leaves the type check to R's accessors.
-  expect_error(qcall("quorix_utf8_valid", 1:3))
+  expect_error(qcall("quorix_utf8_valid", 1:3), "can only be applied to a 'character vector'",
+               fixed = TRUE)
   expect_identical(qcall("quorix_utf8_valid", integer(0)), logical(0))
 })
 
