@@ -7,7 +7,7 @@ suppressPackageStartupMessages(library(quorix))
 
 args <- commandArgs(trailingOnly = TRUE)
 testthat_dir <- if (length(args) >= 1) args[[1]] else file.path("tests", "testthat")
-source(file.path(testthat_dir, "helper-robustness.R"))
+source(file.path(testthat_dir, "helper-routines.R"))
 
 # ---- every registered entry point, with the sample arguments the tests use
 
@@ -27,8 +27,7 @@ failed <- character(0)
 for (name in registered) {
   value <- tryCatch(do.call(.Call, c(list(get(name, envir = asNamespace("quorix"))), calls[[name]])),
                     error = function(e) e)
-  # Entry points of a subsystem that has not landed yet answer with a placeholder error.
-  if (inherits(value, "error") && !grepl("is not available yet", conditionMessage(value))) {
+  if (inherits(value, "error")) {
     failed <- c(failed, sprintf("%s: %s", name, conditionMessage(value)))
   }
   cat(sprintf("%-40s %s\n", name, if (inherits(value, "error")) "error" else "ok"))
