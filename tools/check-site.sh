@@ -2,9 +2,10 @@
 # Checks the built pkgdown site the way a reader meets it.
 #   tools/check-site.sh [site-dir]     (default docs/, built by `make site`)
 #
-# Serves the site on 127.0.0.1, loads the home page, a reference page and the
-# performance article in headless Chromium and saves their screenshots to
-# $SITE_SHOTS (default /tmp/quorix-site-shots), then fails when
+# Serves the site on 127.0.0.1, loads the home page, two reference pages and
+# two articles (getting started, performance) in headless Chromium and saves
+# their screenshots to $SITE_SHOTS (default /tmp/quorix-site-shots), then
+# fails when
 #   - a link or resource inside the site points at a file that is not there,
 #   - an image is missing, empty, not an image, or not served,
 #   - rendered R output holds an error (other than in code that catches it
@@ -49,9 +50,11 @@ done
 
 # ---- the browser -------------------------------------------------------------
 
-reference_page=reference/qx_parse_double.html
-article_page=articles/performance.html
-pages=(index.html "$reference_page" "$article_page")
+# The home page, two reference pages (a single-vector parser and the
+# whole-table converter) and two articles (getting started and the benchmark
+# figures).
+pages=(index.html reference/qx_parse_double.html reference/qx_type_convert.html
+       articles/quorix.html articles/performance.html)
 
 browse() {  # browse <mode> <page> <output>; mode: screenshot or dom
   local profile
