@@ -56,29 +56,36 @@ done
 pages=(index.html reference/qx_parse_double.html reference/qx_type_convert.html
        articles/quorix.html articles/performance.html)
 
-browse() {  # browse <mode> <page> <output>; mode: screenshot or dom
+# One browser run per page: the screenshot is saved and the rendered DOM
+# printed by the same load.
+browse() {  # browse <page> <screenshot> <dom>
   local profile
   profile=$(mktemp -d "$work/profile.XXXXXX")
   local args=(--headless --no-sandbox --disable-gpu --disable-quic --no-first-run
               --disable-background-networking --disable-component-update --disable-sync
               --user-data-dir="$profile" --hide-scrollbars --virtual-time-budget=5000
               --window-size=1280,1600)
-  if [ "$1" = screenshot ]; then
-    timeout 90 "$chromium" "${args[@]}" --screenshot="$3" "$base/$2" >"$work/chromium.log" 2>&1
-  else
-    timeout 90 "$chromium" "${args[@]}" --dump-dom "$base/$2" >"$3" 2>"$work/chromium.log"
-  fi
+  timeout 90 "$chromium" "${args[@]}" --screenshot="$2" --dump-dom "$base/$1" \
+    >"$3" 2>"$work/chromium.log"
 }
 
 failures=0
 for page in "${pages[@]}"; do
   name=$(basename "${page%.html}")
-  if ! browse screenshot "$page" "$shots/$name.png" || [ ! -s "$shots/$name.png" ]; then
-    echo "check-site: chromium could not take a screenshot of $page" >&2
+  shot="$shots/$name.png"
+  dom="$work/$name.dom.html"
+  rm -f "$shot"
+  if ! browse "$page" "$shot" "$dom"; then
+    echo "check-site: chromium failed on $page" >&2
     tail -5 "$work/chromium.log" >&2
     failures=$((failures + 1))
+    continue
   fi
-  if ! browse dom "$page" "$work/$name.dom.html" || [ ! -s "$work/$name.dom.html" ]; then
+  if [ ! -s "$shot" ]; then
+    echo "check-site: chromium could not take a screenshot of $page" >&2
+    failures=$((failures + 1))
+  fi
+  if [ ! -s "$dom" ]; then
     echo "check-site: chromium could not render $page" >&2
     failures=$((failures + 1))
   fi
