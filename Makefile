@@ -14,7 +14,7 @@ export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
 endif
 
 .PHONY: deps install demo test native-tests bench verify check docs sanitize fuzz clean \
-        readme plots site site-check tarball-check valgrind
+        readme readme-check plots site site-check tarball-check valgrind
 
 deps:
 	@tools/install-deps.sh test
@@ -67,6 +67,11 @@ readme: install
 	@tools/install-deps.sh docs
 	$(RSCRIPT) -e 'rmarkdown::render("README.Rmd", quiet = TRUE)'
 
+# Fails when README.md is not what README.Rmd renders to (CI runs it).
+readme-check: install
+	@tools/install-deps.sh docs
+	@tools/check-readme.sh
+
 # man/figures/bench-*.png (and the vignettes' copies) from bench/results/*.csv.
 plots:
 	@tools/install-deps.sh docs
@@ -81,6 +86,7 @@ site: install
 	  -e 'pkgdown::build_site(devel = FALSE, install = FALSE, new_process = FALSE, preview = FALSE)'
 
 site-check:
+	@tools/install-deps.sh docs
 	@tools/check-site.sh docs
 
 # R CMD check --as-cran of the source package, in a scratch directory; fails

@@ -67,8 +67,8 @@
 #'   columns never fail.
 #'
 #'   `qx_col_types()` gives the named character vector of the types chosen for
-#'   the character columns of a data frame returned by `qx_type_convert()`
-#'   (`NULL` for any other value); `verbose = TRUE` prints it as one line,
+#'   the character columns of a data frame returned by `qx_type_convert()`,
+#'   or `NULL` for any other value; `verbose = TRUE` prints it as one line,
 #'   `"qx_type_convert: id <integer>, price <double>, day <date>"`.
 #' @section Errors and warnings:
 #' An argument of the wrong type or value is an error of class

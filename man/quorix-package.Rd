@@ -7,14 +7,16 @@
 \title{quorix: fast, exact, vectorised conversions between text and values}
 \description{
 quorix converts between text and values in native code, one vectorised
-call at a time: UTF-8 validation, hexadecimal and base64, ISO-8601 dates
-and date-times, decimal text to correctly rounded doubles and integers,
-doubles to their shortest round-trip text, and XXH3 hashing.
+call at a time: UTF-8 validation, hexadecimal and base64, ISO-8601 dates,
+date-times and week dates, decimal text to correctly rounded doubles and
+integers, doubles to their shortest round-trip text or exact fixed
+decimals, whole tables of text to typed columns, and XXH3 hashing.
 }
 \details{
 Every function reads the bytes of its input exactly as stored (no encoding
 translation), gives \code{NA} for missing input and for text it cannot convert,
-and never fails on a bad element. The functions, grouped by job:
+and never fails on a bad element: the parsers warn once and list the
+elements they could not read. The functions, grouped by job:
 }
 \section{Validating text}{
 
@@ -27,10 +29,11 @@ Compare \code{\link[=validUTF8]{validUTF8()}} in base R.
 \section{Encodings}{
 
 \itemize{
-\item \code{\link[=qx_encode_hex]{qx_encode_hex()}}, \code{\link[=qx_decode_hex]{qx_decode_hex()}}: bytes to hexadecimal text and
-back.
+\item \code{\link[=qx_encode_hex]{qx_encode_hex()}}, \code{\link[=qx_decode_hex]{qx_decode_hex()}}: bytes (strings, a raw vector or a
+list of raw vectors) to hexadecimal text and back.
 \item \code{\link[=qx_encode_base64]{qx_encode_base64()}}, \code{\link[=qx_decode_base64]{qx_decode_base64()}}: bytes to base64 (standard or
-URL-safe alphabet, padded or not) and back; decoding is strict.
+URL-safe alphabet, padded or not) and back; decoding is strict, and the
+decoders' lists encode back to the same texts.
 }
 }
 
@@ -38,11 +41,14 @@ URL-safe alphabet, padded or not) and back; decoding is strict.
 
 \itemize{
 \item \code{\link[=qx_parse_date]{qx_parse_date()}}, \code{\link[=qx_parse_datetime]{qx_parse_datetime()}}: ISO-8601 text to \code{Date} and
-to \code{POSIXct} in UTC, offsets applied. Compare \code{\link[=as.Date]{as.Date()}} and
-\code{\link[=as.POSIXct]{as.POSIXct()}}.
+to \code{POSIXct} in UTC, offsets applied, expanded years included. Compare
+\code{\link[=as.Date]{as.Date()}} and \code{\link[=as.POSIXct]{as.POSIXct()}}.
 \item \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}: the fields of each text, offset kept apart.
 \item \code{\link[=qx_format_date]{qx_format_date()}}, \code{\link[=qx_format_datetime]{qx_format_datetime()}}: \code{Date} and \code{POSIXct} to
 ISO-8601 text, the shortest exact fraction by default.
+\item \code{\link[=qx_iso_week]{qx_iso_week()}}, \code{\link[=qx_date_from_iso_week]{qx_date_from_iso_week()}}: dates to ISO-8601 week dates
+(week-numbering year, week, weekday) and back. Compare
+\code{format(x, "\%G-\%V-\%u")}.
 }
 }
 
@@ -54,7 +60,23 @@ rounded for any number of digits. Compare \code{\link[=as.numeric]{as.numeric()}
 \item \code{\link[=qx_parse_integer]{qx_parse_integer()}}: decimal text to integers, nothing truncated.
 Compare \code{\link[=as.integer]{as.integer()}}.
 \item \code{\link[=qx_format_double]{qx_format_double()}}: doubles to the shortest text that reads back to
-the same double. Compare \code{\link[=as.character]{as.character()}} (15 significant digits).
+the same double, or to exact fixed decimals with \code{digits}. Compare
+\code{\link[=as.character]{as.character()}} (15 significant digits) and \code{\link[=sprintf]{sprintf()}}.
+}
+}
+
+\section{Whole tables and parsing problems}{
+
+\itemize{
+\item \code{\link[=qx_type_convert]{qx_type_convert()}}: every character column of a data frame (or a
+character vector) to logical, integer, double, \code{Date}, \code{POSIXct} or
+character, guessed or forced; \code{\link[=qx_col_types]{qx_col_types()}} gives the types chosen.
+Compare \code{\link[utils:type.convert]{utils::type.convert()}} and \code{readr::type_convert()}.
+\item \code{\link[=qx_problems]{qx_problems()}}: the elements a parser or \code{qx_type_convert()} could not
+read, with their positions. Compare \code{readr::problems()}.
+\item Every parser takes \code{na} (texts that mean missing) and \code{trim} (white space
+around an element ignored or refused); \code{\link[=qx_parse_double]{qx_parse_double()}} also takes
+\code{decimal_mark}.
 }
 }
 
@@ -78,6 +100,8 @@ qx_utf8_valid(c("caf\u00e9", NA))
 qx_parse_double("65264667786276212.001")
 qx_format_double(0.1 + 0.2)
 qx_parse_datetime("2024-05-06T12:38:09+05:30")
+qx_iso_week(as.Date("2021-01-03"))
+str(qx_type_convert(data.frame(n = c("1.5", "NA"), day = c("2024-01-01", ""))))
 }
 \seealso{
 \code{vignette("quorix")} to get started, \code{vignette("exactness")} on

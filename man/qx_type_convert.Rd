@@ -52,8 +52,8 @@ failures are listed by \code{\link[=qx_problems]{qx_problems()}} on the result, 
 columns never fail.
 
 \code{qx_col_types()} gives the named character vector of the types chosen for
-the character columns of a data frame returned by \code{qx_type_convert()}
-(\code{NULL} for any other value); \code{verbose = TRUE} prints it as one line,
+the character columns of a data frame returned by \code{qx_type_convert()},
+or \code{NULL} for any other value; \code{verbose = TRUE} prints it as one line,
 \code{"qx_type_convert: id <integer>, price <double>, day <date>"}.
 }
 \description{

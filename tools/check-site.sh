@@ -2,9 +2,10 @@
 # Checks the built pkgdown site the way a reader meets it.
 #   tools/check-site.sh [site-dir]     (default docs/, built by `make site`)
 #
-# Serves the site on 127.0.0.1, loads the home page, a reference page and the
-# performance article in headless Chromium and saves their screenshots to
-# $SITE_SHOTS (default /tmp/quorix-site-shots), then fails when
+# Serves the site on 127.0.0.1, loads the home page, two reference pages and
+# two articles (getting started, performance) in headless Chromium and saves
+# their screenshots to $SITE_SHOTS (default /tmp/quorix-site-shots), then
+# fails when
 #   - a link or resource inside the site points at a file that is not there,
 #   - an image is missing, empty, not an image, or not served,
 #   - rendered R output holds an error (other than in code that catches it
@@ -49,33 +50,42 @@ done
 
 # ---- the browser -------------------------------------------------------------
 
-reference_page=reference/qx_parse_double.html
-article_page=articles/performance.html
-pages=(index.html "$reference_page" "$article_page")
+# The home page, two reference pages (a single-vector parser and the
+# whole-table converter) and two articles (getting started and the benchmark
+# figures).
+pages=(index.html reference/qx_parse_double.html reference/qx_type_convert.html
+       articles/quorix.html articles/performance.html)
 
-browse() {  # browse <mode> <page> <output>; mode: screenshot or dom
+# One browser run per page: the screenshot is saved and the rendered DOM
+# printed by the same load.
+browse() {  # browse <page> <screenshot> <dom>
   local profile
   profile=$(mktemp -d "$work/profile.XXXXXX")
   local args=(--headless --no-sandbox --disable-gpu --disable-quic --no-first-run
               --disable-background-networking --disable-component-update --disable-sync
               --user-data-dir="$profile" --hide-scrollbars --virtual-time-budget=5000
               --window-size=1280,1600)
-  if [ "$1" = screenshot ]; then
-    timeout 90 "$chromium" "${args[@]}" --screenshot="$3" "$base/$2" >"$work/chromium.log" 2>&1
-  else
-    timeout 90 "$chromium" "${args[@]}" --dump-dom "$base/$2" >"$3" 2>"$work/chromium.log"
-  fi
+  timeout 90 "$chromium" "${args[@]}" --screenshot="$2" --dump-dom "$base/$1" \
+    >"$3" 2>"$work/chromium.log"
 }
 
 failures=0
 for page in "${pages[@]}"; do
   name=$(basename "${page%.html}")
-  if ! browse screenshot "$page" "$shots/$name.png" || [ ! -s "$shots/$name.png" ]; then
-    echo "check-site: chromium could not take a screenshot of $page" >&2
+  shot="$shots/$name.png"
+  dom="$work/$name.dom.html"
+  rm -f "$shot"
+  if ! browse "$page" "$shot" "$dom"; then
+    echo "check-site: chromium failed on $page" >&2
     tail -5 "$work/chromium.log" >&2
     failures=$((failures + 1))
+    continue
   fi
-  if ! browse dom "$page" "$work/$name.dom.html" || [ ! -s "$work/$name.dom.html" ]; then
+  if [ ! -s "$shot" ]; then
+    echo "check-site: chromium could not take a screenshot of $page" >&2
+    failures=$((failures + 1))
+  fi
+  if [ ! -s "$dom" ]; then
     echo "check-site: chromium could not render $page" >&2
     failures=$((failures + 1))
   fi
