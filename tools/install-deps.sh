@@ -24,7 +24,7 @@ case "$purpose" in
     suggests=$(Rscript -e 'd <- read.dcf("DESCRIPTION", fields = "Suggests")[1, 1]
       if (!is.na(d)) cat(trimws(sub("[(].*", "", strsplit(d, ",")[[1]])), sep = "\n")')
     for p in $suggests; do r_packages+=("$p"); done
-    apt_packages+=(devscripts pandoc) ;;
+    apt_packages+=(devscripts pandoc qpdf) ;;
   valgrind) apt_packages+=(valgrind) ;;
   *) echo "usage: $0 test|bench|dev|docs|check|valgrind" >&2; exit 2 ;;
 esac
