@@ -1,0 +1,136 @@
+// A per-call memo of result strings, for the entry points that return one new
+// string per element. Making an R string (hashing its bytes into R's global
+// string cache, a node, later collection) costs far more than the conversion
+// itself, and real columns repeat their values: a string already made in this
+// call for an equal key is stored again instead of made again.
+//
+// The table is a 2-way set-associative cache of (key, CHARSXP) pairs, kept in
+// R_alloc memory that R releases when the call returns: nothing survives the
+// call. Every CHARSXP it holds has already been stored in the call's result
+// vector, which the call protects, so the table needs no protection of its
+// own; R's collector never moves nodes, so the pointers stay valid. A key is a
+// 64-bit value that determines the result entirely under the call's fixed
+// options (a day count, a double's bits, an input element's identity).
+//
+// Building with -DQX_NO_MEMO turns every lookup into a miss and every insert
+// into nothing, so the tests can compare results with and without the memo.
+#ifndef QUORIX_MEMO_H
+#define QUORIX_MEMO_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include <R.h>
+#include <Rinternals.h>
+
+// At most this many sets of two entries (2^14 sets, 512 KiB). Measured with
+// format_date on 1e6 elements holding 1e4 distinct values in random order:
+// 2^12 sets miss about a quarter of the lookups, 2^13 one in ten, 2^14 about
+// one in fifty, while 2^15 and more gained nothing further and cost more to
+// clear per call. On all-distinct input the table only adds one probe per
+// element.
+#ifndef QX_MEMO_MAX_SET_BITS
+#define QX_MEMO_MAX_SET_BITS 14
+#endif
+
+struct qx_memo_entry {
+    uint64_t key;
+    SEXP value; // NULL: empty
+};
+
+// One set: way 0 holds the more recently used entry.
+struct qx_memo_set {
+    qx_memo_entry way[2];
+};
+
+struct qx_memo {
+    qx_memo_set *sets;
+    int shift; // 64 - log2(number of sets)
+};
+
+// A table for a call over n elements: about one set per two elements, at
+// most 2^QX_MEMO_MAX_SET_BITS sets, so short vectors clear little. Allocated
+// with R_alloc, so the caller must not release transient memory (vmaxset)
+// below the point where this was made.
+static inline qx_memo qx_memo_make(R_xlen_t n) {
+    int bits = 0;
+    while (bits < QX_MEMO_MAX_SET_BITS && ((R_xlen_t)2 << bits) < n) bits++;
+    const size_t size = ((size_t)1 << bits) * sizeof(qx_memo_set);
+    qx_memo m;
+    m.sets = (qx_memo_set *)R_alloc(size, 1);
+    memset(m.sets, 0, size);
+    m.shift = 64 - bits;
+    return m;
+}
+
+// The set of a key: the high bits of a Fibonacci-hash product, which spreads
+// runs of consecutive integers (day counts, whole seconds) and aligned
+// pointers evenly over the sets.
+static inline qx_memo_set *qx_memo_set_of(const qx_memo *m, uint64_t key) {
+    const uint64_t h = key * UINT64_C(0x9E3779B97F4A7C15);
+    return m->sets + (m->shift == 64 ? 0 : (size_t)(h >> m->shift));
+}
+
+// The string stored for key, or NULL.
+static inline SEXP qx_memo_get(const qx_memo *m, uint64_t key) {
+#ifdef QX_NO_MEMO
+    (void)m;
+    (void)key;
+    return NULL;
+#else
+    qx_memo_set *s = qx_memo_set_of(m, key);
+    if (s->way[0].value && s->way[0].key == key) return s->way[0].value;
+    if (s->way[1].value && s->way[1].key == key) {
+        // Move the hit to way 0, so the entry evicted next is the older one.
+        const qx_memo_entry hit = s->way[1];
+        s->way[1] = s->way[0];
+        s->way[0] = hit;
+        return hit.value;
+    }
+    return NULL;
+#endif
+}
+
+// Records the string made for key (which qx_memo_get just missed), evicting
+// the less recently used entry of its set. `value` must already be stored in
+// the call's protected result.
+static inline void qx_memo_put(qx_memo *m, uint64_t key, SEXP value) {
+#ifdef QX_NO_MEMO
+    (void)m;
+    (void)key;
+    (void)value;
+#else
+    qx_memo_set *s = qx_memo_set_of(m, key);
+    s->way[1] = s->way[0];
+    s->way[0] = {key, value};
+#endif
+}
+
+// Stores in out[i] the string recorded for key, or else the one make()
+// returns (a new CHARSXP), recording it. Nothing allocates between make() and
+// the store that protects its result.
+template <typename Make>
+__attribute__((always_inline)) static inline void qx_memo_store(qx_memo *m, SEXP out, R_xlen_t i,
+                                                                uint64_t key, Make make) {
+    SEXP s = qx_memo_get(m, key);
+    if (s) {
+        SET_STRING_ELT(out, i, s);
+        return;
+    }
+    s = make();
+    SET_STRING_ELT(out, i, s);
+    qx_memo_put(m, key, s);
+}
+
+// The bits of a double, as a key.
+static inline uint64_t qx_memo_double_key(double v) {
+    uint64_t k;
+    memcpy(&k, &v, sizeof k);
+    return k;
+}
+
+// The identity of a CHARSXP, as a key: equal strings of one encoding share
+// one node in R's string cache, and a node's bytes never change.
+static inline uint64_t qx_memo_node_key(SEXP elt) { return (uint64_t)(uintptr_t)elt; }
+
+#endif
