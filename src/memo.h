@@ -43,9 +43,24 @@ struct qx_memo_set {
     qx_memo_entry way[2];
 };
 
+// Input whose values seldom repeat gains nothing from the table and pays a
+// probe of a table larger than the L2 cache for each element. So the memo
+// counts its hits over windows of QX_MEMO_WINDOW lookups, and after a window
+// with fewer than one hit in QX_MEMO_MIN_HIT_RATE it rests (no lookups, no
+// inserts) for QX_MEMO_REST elements, then tries another window. A hit saves
+// the making of a string (300 ns and more), a probe costs 10-20 ns, so below
+// a hit rate of about 1/16 the table does not pay for itself; on all-distinct
+// input it is then active for 1 element in 17.
+static constexpr uint32_t QX_MEMO_WINDOW = 4096;
+static constexpr uint32_t QX_MEMO_MIN_HIT_RATE = 16;
+static constexpr uint32_t QX_MEMO_REST = 16 * QX_MEMO_WINDOW;
+
 struct qx_memo {
     qx_memo_set *sets;
-    int shift; // 64 - log2(number of sets)
+    int shift;        // 64 - log2(number of sets)
+    uint32_t lookups; // in the current window
+    uint32_t hits;    // in the current window
+    uint32_t rest;    // elements left to pass without the table
 };
 
 // A table for a call over n elements: about one set per two elements, at
@@ -60,6 +75,7 @@ static inline qx_memo qx_memo_make(R_xlen_t n) {
     m.sets = (qx_memo_set *)R_alloc(size, 1);
     memset(m.sets, 0, size);
     m.shift = 64 - bits;
+    m.lookups = m.hits = m.rest = 0;
     return m;
 }
 
@@ -107,12 +123,23 @@ static inline void qx_memo_put(qx_memo *m, uint64_t key, SEXP value) {
 }
 
 // Stores in out[i] the string recorded for key, or else the one make()
-// returns (a new CHARSXP), recording it. Nothing allocates between make() and
-// the store that protects its result.
+// returns (a new CHARSXP), recording it; while the memo rests, make()'s
+// string without the table. Nothing allocates between make() and the store
+// that protects its result.
 template <typename Make>
 __attribute__((always_inline)) static inline void qx_memo_store(qx_memo *m, SEXP out, R_xlen_t i,
                                                                 uint64_t key, Make make) {
+    if (m->rest) {
+        m->rest--;
+        SET_STRING_ELT(out, i, make());
+        return;
+    }
     SEXP s = qx_memo_get(m, key);
+    m->hits += s != NULL;
+    if (++m->lookups == QX_MEMO_WINDOW) {
+        if (m->hits * QX_MEMO_MIN_HIT_RATE < QX_MEMO_WINDOW) m->rest = QX_MEMO_REST;
+        m->lookups = m->hits = 0;
+    }
     if (s) {
         SET_STRING_ELT(out, i, s);
         return;
