@@ -5,7 +5,7 @@
 # Then the floors: the least R work each result needs, timed in the same run
 # (see bench/README.md).
 # Run from the repository root: Rscript bench/columns.R
-# QX_BENCH_ONLY_QUORIX=1 leaves the peers and the floors out (to compare two
+# QX_BENCH_N sets the column length; QX_BENCH_ONLY_QUORIX=1 leaves the peers and the floors out (to compare two
 # builds of quorix quickly); QX_BENCH_STEM names the results file instead of
 # the script.
 Sys.setenv(TZ = "UTC")
@@ -13,8 +13,9 @@ source("bench/common.R")
 suppressPackageStartupMessages(library(clock))
 options(width = 150)
 
-n <- 1e6
+n <- as.numeric(Sys.getenv("QX_BENCH_N", "1e6")) # smaller for a quick try of the script
 levels <- c(1e2, 1e4, 1e6)
+levels <- levels[levels <= n]
 only_quorix <- nzchar(Sys.getenv("QX_BENCH_ONLY_QUORIX"))
 
 # n values drawn from k distinct values of `pool`, each present at least once,
