@@ -1,7 +1,7 @@
 // Helpers shared by every entry point: the one layer that knows both R and the
 // core. Elements become byte ranges, option values become plain integers, and
 // every per-element entry point runs its loop through qx_each (by way of
-// qx_each_string, qx_each_text, their _node forms or qx_each_double), the
+// qx_each_string, qx_each_string_node, qx_each_text or qx_each_double), the
 // single place where long loops poll for a user interrupt.
 //
 // R errors and interrupts longjmp: every helper here holds only plain data,
@@ -105,12 +105,12 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
     }
 }
 
-// Each element of the character vector x as a byte range, with the element
-// itself (its CHARSXP, which identifies equal strings); NA elements go to
-// on_na. Anything but a character vector reaches STRING_ELT, which raises
-// R's error, unless it is empty.
-template <typename OnText, typename OnNA>
-__attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnText on_text,
+// Each element of the character vector x as its CHARSXP (equal strings of
+// one encoding share one); NA elements go to on_na. The node's bytes are left
+// unread, for a caller that may not need them. Anything but a character
+// vector reaches STRING_ELT, which raises R's error, unless it is empty.
+template <typename OnNode, typename OnNA>
+__attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
                                                                       OnNA on_na) {
     const R_xlen_t n = XLENGTH(x);
     const SEXP *elts = qx_string_array(x);
@@ -120,14 +120,14 @@ __attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, On
             *elt = qx_string_at(x, elts, i, n);
             return *elt == NA_STRING;
         },
-        [&on_text](R_xlen_t i, SEXP elt) { on_text(i, qx_chars(elt), elt); }, on_na);
+        on_node, on_na);
 }
 
 // Each element of the character vector x as a byte range, as above.
 template <typename OnText, typename OnNA>
 __attribute__((always_inline)) static inline void qx_each_string(SEXP x, OnText on_text, OnNA on_na) {
     qx_each_string_node(
-        x, [&on_text](R_xlen_t i, qx_bytes b, SEXP) { on_text(i, b); }, on_na);
+        x, [&on_text](R_xlen_t i, SEXP elt) { on_text(i, qx_chars(elt)); }, on_na);
 }
 
 // Number of results for an input that is either one raw vector (1) or a
@@ -136,20 +136,12 @@ static inline R_xlen_t qx_text_count(SEXP x) {
     return TYPEOF(x) == RAWSXP ? 1 : XLENGTH(x);
 }
 
-// A raw vector as the single element 0 (its node R_NilValue), else the
-// elements of a character vector as qx_each_string_node gives them.
-template <typename OnText, typename OnNA>
-__attribute__((always_inline)) static inline void qx_each_text_node(SEXP x, OnText on_text,
-                                                                    OnNA on_na) {
-    if (TYPEOF(x) == RAWSXP) on_text((R_xlen_t)0, qx_raw_bytes(x), R_NilValue);
-    else qx_each_string_node(x, on_text, on_na);
-}
-
-// The same without the element's node.
+// A raw vector as the single element 0, else the elements of a character
+// vector as qx_each_string gives them.
 template <typename OnText, typename OnNA>
 __attribute__((always_inline)) static inline void qx_each_text(SEXP x, OnText on_text, OnNA on_na) {
-    qx_each_text_node(
-        x, [&on_text](R_xlen_t i, qx_bytes b, SEXP) { on_text(i, b); }, on_na);
+    if (TYPEOF(x) == RAWSXP) on_text((R_xlen_t)0, qx_raw_bytes(x));
+    else qx_each_string(x, on_text, on_na);
 }
 
 // Each element of the double vector x; R's NA (not other NaNs) goes to

@@ -43,17 +43,18 @@ expect_same_as_no_memo <- function(name, ...) {
 }
 
 # Inputs that repeat and that do not, from a pool of `values` and 30000
-# distinct ones. `runs` crosses the memo's windows: a long distinct stretch
-# (the table rests), then a repeated one (it must wake and hit), then
-# distinct values again; lengths 0-3 give the smallest tables.
+# distinct ones; lengths 0-3 give the smallest tables. `runs` crosses the
+# memo's windows: a distinct stretch longer than one window (the table then
+# rests for 16 windows), a repeated stretch that outlasts the rest (the table
+# must wake and hit again), then distinct values once more.
 memo_inputs <- function(values, distinct) {
   set.seed(3)
-  repeated <- sample(values, 30000, replace = TRUE)
+  repeated <- sample(values, 80000, replace = TRUE)
   list(
     none = values[0], one = values[1], two = values[1:2], three = values[c(1, 2, 1)],
     repeated = sample(values, 5000, replace = TRUE),
     distinct = distinct,
-    runs = c(distinct[1:20000], repeated, distinct[20001:30000], repeated[1:9000])
+    runs = c(distinct[1:5000], repeated, distinct[5001:30000])
   )
 }
 memo_doubles <- function(values) memo_inputs(values, runif(30000, -1e9, 1e9))
