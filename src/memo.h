@@ -23,12 +23,14 @@
 #include <R.h>
 #include <Rinternals.h>
 
-// At most this many sets of two entries (2^14 sets, 512 KiB). Measured with
-// format_date on 1e6 elements holding 1e4 distinct values in random order:
-// 2^12 sets miss about a quarter of the lookups, 2^13 one in ten, 2^14 about
-// one in fifty, while 2^15 and more gained nothing further and cost more to
-// clear per call. On all-distinct input the table only adds one probe per
-// element.
+// At most this many sets of two entries (2^14 sets, 32768 entries, 512 KiB).
+// Measured on 1e6 elements holding 1e4 distinct values in random order
+// (formatting prices, ns per element, on a loaded 2-core machine): 2^10 sets
+// 112, 2^12 52, 2^13 33, 2^14 27, 2^15 22, 2^16 21, against 77-105 without
+// the memo; dates, time stamps and hashes gained no more past 2^13-2^14 and
+// varied by tens of percent between runs. Past 2^14 the table stops fitting
+// the L2 cache and costs more to clear per call, for little more.
+// (-DQX_MEMO_MAX_SET_BITS=k overrides it, for such measurements.)
 #ifndef QX_MEMO_MAX_SET_BITS
 #define QX_MEMO_MAX_SET_BITS 14
 #endif
