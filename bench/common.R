@@ -58,8 +58,11 @@ case_package <- function(fun) {
   ifelse(prefix %in% names(case_packages), case_packages[prefix], "base R")
 }
 
-# bench/results/<script>.csv for the running script (Rscript bench/<script>.R).
+# bench/results/<script>.csv for the running script (Rscript bench/<script>.R),
+# or <QX_BENCH_STEM>.csv when that is set (two runs of one script).
 results_file <- function(title) {
+  stem <- Sys.getenv("QX_BENCH_STEM")
+  if (nzchar(stem)) return(file.path("bench", "results", paste0(stem, ".csv")))
   script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
   stem <- if (length(script)) sub("\\.R$", "", basename(script[1]))
           else gsub("[^a-z0-9]+", "_", tolower(title))

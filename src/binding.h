@@ -1,8 +1,8 @@
 // Helpers shared by every entry point: the one layer that knows both R and the
 // core. Elements become byte ranges, option values become plain integers, and
-// every per-element entry point runs its loop through qx_each_string,
-// qx_each_text or qx_each_double, the single place where long loops poll for
-// a user interrupt.
+// every per-element entry point runs its loop through qx_each (by way of
+// qx_each_string, qx_each_string_node, qx_each_text or qx_each_double), the
+// single place where long loops poll for a user interrupt.
 //
 // R errors and interrupts longjmp: every helper here holds only plain data,
 // so any of them may raise an R error from any frame, and a loop body must
@@ -105,22 +105,29 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
     }
 }
 
-// Each element of the character vector x as a byte range; NA elements go to
-// on_na. Anything but a character vector reaches STRING_ELT, which raises
-// R's error, unless it is empty.
-template <typename OnText, typename OnNA>
-__attribute__((always_inline)) static inline void qx_each_string(SEXP x, OnText on_text, OnNA on_na) {
+// Each element of the character vector x as its CHARSXP (equal strings of
+// one encoding share one); NA elements go to on_na. The node's bytes are left
+// unread, for a caller that may not need them. Anything but a character
+// vector reaches STRING_ELT, which raises R's error, unless it is empty.
+template <typename OnNode, typename OnNA>
+__attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
+                                                                      OnNA on_na) {
     const R_xlen_t n = XLENGTH(x);
     const SEXP *elts = qx_string_array(x);
-    qx_each<qx_bytes>(
+    qx_each<SEXP>(
         n,
-        [x, elts, n](R_xlen_t i, qx_bytes *b) {
-            SEXP elt = qx_string_at(x, elts, i, n);
-            if (elt == NA_STRING) return true;
-            *b = qx_chars(elt);
-            return false;
+        [x, elts, n](R_xlen_t i, SEXP *elt) {
+            *elt = qx_string_at(x, elts, i, n);
+            return *elt == NA_STRING;
         },
-        on_text, on_na);
+        on_node, on_na);
+}
+
+// Each element of the character vector x as a byte range, as above.
+template <typename OnText, typename OnNA>
+__attribute__((always_inline)) static inline void qx_each_string(SEXP x, OnText on_text, OnNA on_na) {
+    qx_each_string_node(
+        x, [&on_text](R_xlen_t i, SEXP elt) { on_text(i, qx_chars(elt)); }, on_na);
 }
 
 // Number of results for an input that is either one raw vector (1) or a

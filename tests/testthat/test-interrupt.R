@@ -23,9 +23,12 @@ test_that("parsing, formatting, hashing and encoding stop soon after the time li
   skip_on_cran()
   n <- 5e7
   slice <- 1e6
-  # Every element is the same string, so the text vector costs n pointers;
-  # long digit strings keep the parser busy for tens of nanoseconds each.
-  text <- rep("3.14159265358979323846264338327950288419716939937510", n)
+  # A million distinct strings repeated in a cycle, so the text vector costs
+  # little more than n pointers while no call can reuse an earlier element's
+  # result (the cycle is far longer than any per-call memo); long digit
+  # strings keep the parser busy for tens of nanoseconds each.
+  text <- rep(sprintf("3.141592653589793238462643383279502884197169%07d", seq_len(slice)),
+              length.out = n)
   cases <- list(
     parse = function() qx_parse_double,
     format = function() qx_format_double,
@@ -34,7 +37,7 @@ test_that("parsing, formatting, hashing and encoding stop soon after the time li
   )
   for (name in names(cases)) {
     f <- cases[[name]]()
-    x <- if (name == "format") rep(c(0.1, 1 / 3, 2.5e-300), length.out = n) else text
+    x <- if (name == "format") runif(n) else text
     # The whole call's time, from a slice of it.
     whole <- system.time(f(x[seq_len(slice)]))[["elapsed"]] * n / slice
     if (whole < 2) {

@@ -1,0 +1,101 @@
+# The formatters, the hash and the encoders reuse, within one call, the string
+# made for an equal key. Their results must be exactly those of a build without
+# that table: the same entry points compiled from this checkout's sources with
+# -DQX_NO_MEMO into a temporary shared library, called side by side.
+
+# The entry points of a build without the memo, or NULL when the sources are
+# not at hand (an installed package) or a build is not wanted.
+no_memo_build <- local({
+  built <- NULL
+  function() {
+    if (!is.null(built)) return(built)
+    src <- normalizePath(test_path("..", "..", "src"), mustWork = FALSE)
+    if (!file.exists(file.path(src, "memo.h")) || !file.exists(file.path(src, "version.h"))) {
+      return(NULL)
+    }
+    dir <- tempfile("nomemo")
+    dir.create(dir)
+    writeLines(sprintf('#include "%s"', file.path(src, "quorix.cpp")),
+               file.path(dir, "quorix_nomemo.cpp"))
+    writeLines(c("CXX_STD = CXX20",
+                 sprintf("PKG_CPPFLAGS = -DQX_NO_MEMO -I%s -I%s", src, file.path(src, "core")),
+                 "PKG_LIBS = -lxxhash"),
+               file.path(dir, "Makevars"))
+    old <- setwd(dir)
+    on.exit(setwd(old))
+    log <- suppressWarnings(system2(file.path(R.home("bin"), "R"),
+                                    c("CMD", "SHLIB", "quorix_nomemo.cpp"),
+                                    stdout = TRUE, stderr = TRUE))
+    so <- file.path(dir, paste0("quorix_nomemo", .Platform$dynlib.ext))
+    if (!file.exists(so)) stop("building the copy without the memo failed:\n",
+                               paste(log, collapse = "\n"))
+    built <<- dyn.load(so)
+    built
+  }
+})
+
+# Both builds on the same arguments.
+expect_same_as_no_memo <- function(name, ...) {
+  lib <- no_memo_build()
+  with_memo <- qcall(name, ...)
+  without <- .Call(getNativeSymbolInfo(name, lib), ...)
+  expect_identical(with_memo, without, label = name)
+}
+
+# Inputs that repeat and that do not, from a pool of `values` and 30000
+# distinct ones; lengths 0-3 give the smallest tables. `runs` crosses the
+# memo's windows: a distinct stretch longer than one window (the table then
+# rests for 16 windows), a repeated stretch that outlasts the rest (the table
+# must wake and hit again), then distinct values once more.
+memo_inputs <- function(values, distinct) {
+  set.seed(3)
+  repeated <- sample(values, 80000, replace = TRUE)
+  list(
+    none = values[0], one = values[1], two = values[1:2], three = values[c(1, 2, 1)],
+    repeated = sample(values, 5000, replace = TRUE),
+    distinct = distinct,
+    runs = c(distinct[1:5000], repeated, distinct[5001:30000])
+  )
+}
+memo_doubles <- function(values) memo_inputs(values, runif(30000, -1e9, 1e9))
+
+special_doubles <- c(0, -0, NA, NaN, -NaN, Inf, -Inf, 1, 1.5, -2.25, 0.1, 1 / 3, 1e300, 5e-324,
+                     .Machine$double.xmax, 2^53, -2^63)
+
+test_that("the formatters return the same strings with and without the memo", {
+  skip_on_cran()
+  skip_if(is.null(no_memo_build()), "sources or version.h not available")
+  set.seed(1)
+  days <- c(special_doubles, 19000 + sample(-500:500, 300), 19000.25, 19000.75, -719529, 2932896,
+            -1e12, 1e12)
+  secs <- c(special_doubles, 1.7e9 + sample(0:86399, 300), 1.7e9 + c(0.5, 0.25, 1e-7, 0.9999995),
+            -62135596800.5, 253402300799.999)
+  prices <- c(special_doubles, sample(99:200000, 300) / 100)
+  for (x in memo_doubles(days)) expect_same_as_no_memo("quorix_format_date", x)
+  for (x in memo_doubles(secs)) {
+    for (digits in c(-1L, NA, 0L, 3L, 9L)) expect_same_as_no_memo("quorix_format_datetime", x, digits)
+  }
+  for (x in memo_doubles(prices)) {
+    for (flags in 0:3) expect_same_as_no_memo("quorix_format_double", x, flags)
+  }
+})
+
+test_that("hash and encode return the same strings with and without the memo", {
+  skip_on_cran()
+  skip_if(is.null(no_memo_build()), "sources or version.h not available")
+  set.seed(2)
+  # Equal text under different encoding marks is a different node in R's
+  # string cache; both must still give their own bytes' result.
+  latin1 <- iconv("caf\u00e9", "UTF-8", "latin1")
+  words <- c(NA, "", "a", "ab", "abc", "caf\u00e9", latin1, enc2native("caf\u00e9"),
+             "\U0001F600", strrep("long text ", 200), sprintf("label %d", 1:300))
+  texts <- memo_inputs(words, sprintf("item %d", sample.int(1e8, 30000)))
+  texts$raw <- as.raw(0:255)
+  for (x in texts) {
+    for (bits in c(64L, 128L)) {
+      for (seed in c(0, 12345, 2^64 - 2048)) expect_same_as_no_memo("quorix_hash", x, bits, seed)
+    }
+    for (flags in 0:1) expect_same_as_no_memo("quorix_encode", x, 0L, flags)
+    for (flags in 0:3) expect_same_as_no_memo("quorix_encode", x, 1L, flags)
+  }
+})
