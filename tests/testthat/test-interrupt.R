@@ -58,6 +58,7 @@ test_that("parsing, formatting, hashing and encoding stop soon after the time li
 
 test_that("the encoders write a long raw vector in pieces that join into the whole text", {
   skip_on_cran()
+  skip_if_not_installed("base64enc")
   set.seed(7)
   # Lengths on either side of the piece sizes (2 MiB of input for hex,
   # 3 MiB for base64) and of whole base64 groups.
