@@ -121,7 +121,7 @@ for (k in names(data)) {
     tables[[length(tables) + 1]] <- bench_dataset(dataset, exprs, n, env = env)
   }
 }
-res <- print_bench(tables, "Real-looking columns: 1e6 values, 1e2 / 1e4 / 1e6 distinct")
+res <- print_bench(tables, "Real-looking columns (1e6 values)")
 
 # ---- floors ----------------------------------------------------------------
 

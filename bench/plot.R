@@ -15,6 +15,8 @@ if (!requireNamespace("ggplot2", quietly = TRUE)) {
 }
 library(ggplot2)
 
+# One file per benchmark script; side runs (such as the with/without memo
+# comparison in bench/results/memo-ab/) live in subfolders and are not drawn.
 files <- sort(Sys.glob("bench/results/*.csv"))
 if (!length(files)) stop("no results in bench/results/: run `make bench` first")
 res <- do.call(rbind, lapply(files, utils::read.csv, stringsAsFactors = FALSE))

@@ -106,7 +106,11 @@ cat("\nFull reads of each column while guessing:\n")
 print(data.frame(column = names(table), type = chosen, full_reads = passes), row.names = FALSE,
       right = FALSE)
 
-if (exists("write_results", mode = "function")) {
-  write_results(results, "bench/results/type_convert.csv")
-}
+# bench/results/type_convert.csv: the fastest run per row of the table, and
+# each reader's misread doubles.
+rows <- data.frame(dataset = sprintf("%s rows x 6 text columns", format(n, big.mark = ",")),
+                   fun = sub("^quorix$", "quorix_type_convert", results$fun), n = n,
+                   per_item = results$min_ms / 1e3 / n, stringsAsFactors = FALSE)
+write_results(rows, "Whole tables of text")
+for (i in seq_len(nrow(rows))) note_wrong(rows$fun[i], misread[[results$fun[i]]])
 unlink(csv)
