@@ -42,12 +42,12 @@ fwrite(table, csv)  # NA and "" both become empty fields
 cat(sprintf("table: %s rows x %d text columns, CSV %.1f MiB\n", format(n, big.mark = ","),
             ncol(table), file.size(csv) / 2^20))
 
-spec <- cols(.default = col_guess())
-env <- list2env(list(table = table, csv = csv, spec = spec))
+readr_types <- cols(.default = col_guess())
+env <- list2env(list(table = table, csv = csv, readr_types = readr_types))
 cases <- list(
   quorix = quote(qx_type_convert(table)),
   type.convert = quote(utils::type.convert(table, as.is = TRUE)),
-  readr = quote(suppressMessages(readr::type_convert(table, col_types = spec))),
+  readr = quote(suppressMessages(readr::type_convert(table, col_types = readr_types))),
   fread_1thread = quote(fread(csv, nThread = 1, showProgress = FALSE))
 )
 # The machine is shared: ratios use the fastest run, which moves far less
