@@ -17,6 +17,7 @@
 #ifndef QUORIX_MEMO_H
 #define QUORIX_MEMO_H
 
+#include <bit>
 #include <stdint.h>
 #include <string.h>
 
@@ -152,11 +153,7 @@ __attribute__((always_inline)) static inline void qx_memo_store(qx_memo *m, SEXP
 }
 
 // The bits of a double, as a key.
-static inline uint64_t qx_memo_double_key(double v) {
-    uint64_t k;
-    memcpy(&k, &v, sizeof k);
-    return k;
-}
+static inline uint64_t qx_memo_double_key(double v) { return std::bit_cast<uint64_t>(v); }
 
 // The identity of a CHARSXP, as a key: equal strings of one encoding share
 // one node in R's string cache, and a node's bytes never change.
