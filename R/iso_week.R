@@ -40,18 +40,9 @@
 #' qx_date_from_iso_week(c(2020, 2021), 53)  # 2021 has 52 weeks
 qx_iso_week <- function(x) {
   check_date_input(x, datetime_hint = "Convert date-times with as.Date() first.")
-  days <- floor(as.double(unclass(x)))
-  ok <- which(is.finite(days) & days >= DAY_COUNT_MIN & days <= DAY_COUNT_MAX)
-  n <- length(days)
-  out <- list(year = rep(NA_integer_, n), week = rep(NA_integer_, n), day = rep(NA_integer_, n))
-  if (length(ok) > 0L) {
-    # A vectorised diagnostic routine whose contract is exactly this: the ISO
-    # year, week and weekday of each day count, as a three-column matrix. It
-    # truncates without NA checks, so only valid day counts reach it.
-    weeks <- .Call(quorix_test_iso_week, days[ok])
-    for (col in 1:3) out[[col]][ok] <- as.integer(weeks[, col])
-  }
-  structure(out, class = "data.frame", row.names = .set_row_names(n))
+  out <- .External(quorix_ext_iso_week, as.double(unclass(x)))
+  names(out) <- c("year", "week", "day")
+  structure(out, class = "data.frame", row.names = .set_row_names(length(x)))
 }
 
 #' @rdname qx_iso_week
@@ -66,24 +57,7 @@ qx_date_from_iso_week <- function(year, week, day = 1) {
   week <- rep_len(as.double(week), n)
   day <- rep_len(as.double(day), n)
 
-  out <- rep(NA_real_, n)
-  ok <- which(!is.na(year) & !is.na(week) & !is.na(day) &
-              year >= ISO_YEAR_MIN & year <= ISO_YEAR_MAX & week >= 1 & day >= 1 & day <= 7)
-  # Vectorised diagnostic routines whose contracts are exactly these: the
-  # number of weeks of each ISO year, and the day count of each week date.
-  # They truncate without NA or range checks, so only checked values reach
-  # them.
-  ok <- ok[week[ok] <= .Call(quorix_test_iso_weeks_in_year, year[ok])]
-  if (length(ok) > 0L) {
-    out[ok] <- .Call(quorix_test_days_from_iso_week, year[ok], week[ok], day[ok])
-  }
+  out <- .External(quorix_ext_date_from_iso_week, year, week, day)
   names(out) <- keep
   structure(out, class = "Date")
 }
-
-# The 32-bit day counts, and the ISO years all of whose days lie among them
-# (day -2147483648 is -5877641-06-23, day 2147483647 is 5881580-07-11).
-DAY_COUNT_MIN <- -2147483648
-DAY_COUNT_MAX <- 2147483647
-ISO_YEAR_MIN <- -5877640
-ISO_YEAR_MAX <- 5881579

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compiles every src/binding_*.inc and src/diagnostics/*.inc on its own after
+# Compiles every src/binding_*.inc, src/diagnostics/*.inc and src/ext/*.inc on its own after
 # binding.h, and every header of src/core/ on its own, so that each file is
 # seen to include what it uses (and not to lean on the include order of the
 # unity files). Warnings count as errors.
@@ -10,12 +10,12 @@ R_INCLUDES=$(R CMD config --cppflags)
 [ -f src/version.h ] || sh ./configure >/dev/null
 flags=(-std=c++20 -Wall -Wextra -Werror $R_INCLUDES -Isrc -Isrc/core -fsyntax-only -x c++)
 count=0
-for inc in src/binding_*.inc src/diagnostics/*.inc; do
+for inc in src/binding_*.inc src/diagnostics/*.inc src/ext/*.inc; do
   printf '#include "binding.h"\n#include "%s"\n' "$(basename "$inc")" |
     "$CXX" "${flags[@]}" -I"$(dirname "$inc")" - || { echo "check-includes: $inc does not compile alone" >&2; exit 1; }
   count=$((count + 1))
 done
-for header in src/core/*.h src/binding.h src/hash.h src/diagnostics/diag.h; do
+for header in src/core/*.h src/binding.h src/hash.h src/diagnostics/diag.h src/ext/ext.h src/ext/ext_routines.h; do
   printf '#include "%s"\n' "${header#src/}" | "$CXX" "${flags[@]}" - ||
     { echo "check-includes: $header does not compile alone" >&2; exit 1; }
   count=$((count + 1))

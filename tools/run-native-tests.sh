@@ -17,7 +17,7 @@ done
 # and each file they are made of must compile on its own.
 R_INCLUDES=$(R CMD config --cppflags)
 [ -f src/version.h ] || sh ./configure >/dev/null
-for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/init.cpp; do
+for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/ext/ext.cpp src/init.cpp; do
   $CXX -std=c++20 -O2 -Wall -Wextra -Werror $R_INCLUDES -Isrc -Isrc/core -fsyntax-only "$unit"
 done
 echo "native: module units compile warning-free"

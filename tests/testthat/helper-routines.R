@@ -84,3 +84,17 @@ routines <- local({
   calls <- representative_calls()
   data.frame(name = names(calls), nargs = lengths(calls), row.names = NULL)
 })
+
+# The R layer's own routines (.External), in registration order, each with
+# the arguments of one representative call.
+representative_ext_calls <- function() {
+  list(
+    quorix_ext_iso_week = list(c(0, 19782.5, NA, 1e10)),
+    quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7))
+  )
+}
+
+ext_routines <- local({
+  calls <- representative_ext_calls()
+  data.frame(name = names(calls), nargs = lengths(calls), row.names = NULL)
+})

@@ -7,6 +7,19 @@ test_that("every entry point is registered in order with its argument count", {
   expect_identical(unname(vapply(registered, `[[`, 0L, "numParameters")), as.integer(routines$nargs))
 })
 
+test_that("the R layer's own routines are registered for .External, apart from the .Call table", {
+  registered <- getDLLRegisteredRoutines("quorix")$.External
+  expect_identical(unname(vapply(registered, `[[`, "", "name")), ext_routines$name)
+  expect_identical(unname(vapply(registered, `[[`, 0L, "numParameters")),
+                   as.integer(ext_routines$nargs))
+  calls <- representative_ext_calls()
+  for (name in names(calls)) {
+    expect_no_error(do.call(.External, c(list(native(name)), calls[[name]])))
+  }
+  expect_error(.External(native("quorix_ext_iso_week")), "argument")
+  expect_error(.External("quorix_ext_iso_week", 1, PACKAGE = "quorix"), "not available")
+})
+
 test_that("entry points are reachable only through their registered symbols", {
   for (name in routines$name) {
     expect_s3_class(native(name), "NativeSymbolInfo")

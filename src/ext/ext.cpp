@@ -1,0 +1,4 @@
+// The R layer's own native routines (.External), one translation unit over
+// ext/*.inc: each file holds the routines of one job, built on the helpers of
+// binding.h and this unit's copy of the core library.
+#include "ext/iso_week.inc"

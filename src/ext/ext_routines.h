@@ -1,0 +1,24 @@
+// The R layer's own native routines: the work of the exported R functions
+// beyond the module's fixed .Call table, registered for .External in a table
+// of their own (init.cpp). Each takes all the options of one R function and
+// does its job in one pass.
+//
+// QX_EXT_ROUTINES is the one list of them, each with its number of arguments
+// (the R-level arguments; .External passes them as one pairlist). It expands
+// here into the prototypes and in init.cpp into the registration table. The
+// routines have hidden visibility: R reaches them only through the objects
+// that registration creates.
+#ifndef QUORIX_EXT_ROUTINES_H
+#define QUORIX_EXT_ROUTINES_H
+
+#include <Rinternals.h>
+
+#define QX_EXT_ROUTINES(X)                      \
+    X(quorix_ext_iso_week,                1)    \
+    X(quorix_ext_date_from_iso_week,      3)
+
+#define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);
+QX_EXT_ROUTINES(QX_DECLARE_EXT_ROUTINE)
+#undef QX_DECLARE_EXT_ROUTINE
+
+#endif
