@@ -270,3 +270,33 @@ check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_typ
   out[!is.na(hit)] <- col_types[hit[!is.na(hit)]]
   unname(out)
 }
+
+# ---- locales -------------------------------------------------------------------
+
+check_grouping_mark <- function(x, decimal_mark, arg = rlang::caller_arg(x),
+                                call = rlang::caller_env()) {
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || nchar(x, "bytes") > 1L ||
+      grepl("[0-9+-]", x)) {
+    abort_arg(sprintf("`%s` must be \"\" or a single character that is not a digit or sign, not %s.",
+                      arg, describe_scalar(x)), call)
+  }
+  if (x == decimal_mark) {
+    abort_arg(sprintf("`%s` and `decimal_mark` must differ; both are %s.", arg,
+                      describe_scalar(x)), call)
+  }
+}
+
+# A time zone name: its validity is judged where the zone is looked up.
+check_tz <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || !nzchar(x)) {
+    abort_arg(sprintf("`%s` must be a time zone name such as \"UTC\" or \"America/New_York\", not %s.",
+                      arg, describe_scalar(x)), call)
+  }
+}
+
+check_format_string <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || !nzchar(x)) {
+    abort_arg(sprintf("`%s` must be NULL or a single format string such as \"%%d/%%m/%%Y\", not %s.",
+                      arg, describe_scalar(x)), call)
+  }
+}

@@ -1,0 +1,60 @@
+#' Conventions of the text a table was written in
+#'
+#' One object that says how numbers, dates and date-times are written in
+#' some text: the decimal and grouping marks, the time zone of date-times that
+#' carry no offset, and the formats of dates and date-times. Every parser, the
+#' formatters where a convention applies, [qx_type_convert()] and the writer
+#' take it as `locale`; a plain argument of a function (`decimal_mark =`,
+#' `tz =`) overrides the same field of its locale. The arguments and defaults
+#' follow `readr::locale()`.
+#'
+#' @param decimal_mark The character between the whole and the fractional
+#'   part of a number: `"."` (the default) or `","`.
+#' @param grouping_mark The character that groups the digits of the whole
+#'   part of a number (`","` in `"1,234.5"`), or `""` (the default) for none.
+#'   It must differ from `decimal_mark`.
+#' @param tz The time zone of date-times written without an offset, an IANA
+#'   name such as `"America/New_York"`; `"UTC"` by default.
+#' @param date_format,datetime_format `NULL` (the default) for ISO-8601, or a
+#'   format such as `"%d/%m/%Y"` for dates and date-times written otherwise.
+#' @return An object of class `qx_locale`: a list of the five fields.
+#' @seealso `readr::locale()`.
+#' @export
+#' @examples
+#' qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
+qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_format = NULL,
+                      datetime_format = NULL) {
+  check_decimal_mark(decimal_mark)
+  check_grouping_mark(grouping_mark, decimal_mark)
+  check_tz(tz)
+  if (!is.null(date_format)) check_format_string(date_format)
+  if (!is.null(datetime_format)) check_format_string(datetime_format)
+  structure(list(decimal_mark = decimal_mark, grouping_mark = grouping_mark, tz = tz,
+                 date_format = date_format, datetime_format = datetime_format),
+            class = "qx_locale")
+}
+
+#' @export
+print.qx_locale <- function(x, ...) {
+  show <- function(v) if (is.null(v)) "ISO-8601" else encodeString(v, quote = "\"")
+  cat("<qx_locale>\n",
+      "  decimal mark:    ", encodeString(x$decimal_mark, quote = "\""), "\n",
+      "  grouping mark:   ", encodeString(x$grouping_mark, quote = "\""), "\n",
+      "  time zone:       ", x$tz, "\n",
+      "  date format:     ", show(x$date_format), "\n",
+      "  datetime format: ", show(x$datetime_format), "\n", sep = "")
+  invisible(x)
+}
+
+# The locale a function works under: `locale` with the plain arguments the
+# caller gave (a named list; NULL entries are arguments left at their
+# default) written over its fields.
+resolve_locale <- function(locale, overrides = list(), call = rlang::caller_env()) {
+  if (!inherits(locale, "qx_locale")) {
+    abort_must("locale", "a <qx_locale> object made by qx_locale()", locale, call)
+  }
+  for (field in names(overrides)) {
+    if (!is.null(overrides[[field]])) locale[[field]] <- overrides[[field]]
+  }
+  locale
+}

@@ -1,0 +1,27 @@
+# ---- qx_locale()
+
+test_that("a locale holds its five fields, readr's defaults", {
+  loc <- qx_locale()
+  expect_s3_class(loc, "qx_locale")
+  expect_identical(unclass(loc), list(decimal_mark = ".", grouping_mark = "", tz = "UTC",
+                                      date_format = NULL, datetime_format = NULL))
+  loc <- qx_locale(",", ".", "Europe/Berlin", "%d.%m.%Y", "%d.%m.%Y %H:%M")
+  expect_identical(loc$grouping_mark, ".")
+  expect_output(print(loc), "time zone:       Europe/Berlin")
+})
+
+test_that("bad locale fields are errors naming the field", {
+  cases <- list(
+    list(args = list(decimal_mark = ";"), pattern = "`decimal_mark` must be"),
+    list(args = list(grouping_mark = "12"), pattern = "`grouping_mark` must be"),
+    list(args = list(grouping_mark = "1"), pattern = "not a digit or sign"),
+    list(args = list(decimal_mark = ",", grouping_mark = ","), pattern = "must differ"),
+    list(args = list(tz = NA_character_), pattern = "`tz` must be a time zone name"),
+    list(args = list(tz = c("UTC", "UTC")), pattern = "`tz` must be"),
+    list(args = list(date_format = 1), pattern = "`date_format` must be NULL or"),
+    list(args = list(datetime_format = ""), pattern = "`datetime_format` must be NULL or")
+  )
+  for (case in cases) {
+    expect_error(do.call(qx_locale, case$args), case$pattern, class = "quorix_error_arg")
+  }
+})
