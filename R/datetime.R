@@ -128,7 +128,8 @@ datetime_fields_native <- function(text) .Call(quorix_datetime_fields, text)
 #' @param x A `Date` vector, or a plain numeric vector of days since
 #'   1970-01-01 (fractions of a day are dropped, rounding down).
 #' @return A character vector as long as `x`, with the names of `x`; `NA` for
-#'   `NA`, non-finite values and day counts outside -2147483648 to 2147483647.
+#'   `NA`, non-finite values and values whose day (rounded down) lies outside
+#'   -2147483648 to 2147483647.
 #' @section Errors:
 #' An `x` of another type is an error of class `quorix_error_arg`; a
 #' date-time (`POSIXct`, `POSIXlt`) is sent to [qx_format_datetime()].
@@ -140,7 +141,12 @@ datetime_fields_native <- function(text) .Call(quorix_datetime_fields, text)
 #' qx_format_date(c(0, -1, 2.9, 2932897))
 qx_format_date <- function(x) {
   check_date_input(x)
-  out <- .Call(quorix_format_date, as.double(unclass(x)))
+  days <- as.double(unclass(x))
+  # Fractions of a day round down, so the last day's fractions are in range
+  # too (the entry point tests the range before flooring).
+  last <- which(days > 2147483647 & days < 2147483648)
+  if (length(last) > 0L) days[last] <- 2147483647
+  out <- .Call(quorix_format_date, days)
   names(out) <- names(x)
   out
 }

@@ -115,7 +115,8 @@ error_of <- function(fun, args) {
 
 test_that("every exported function refuses inputs of the wrong type the same way", {
   exported <- getNamespaceExports("quorix")
-  expect_setequal(c(vapply(input_rules, `[[`, "", "fun"), "qx_info", "qx_problems", "qx_col_types"),
+  expect_setequal(c(vapply(input_rules, `[[`, "", "fun"), "qx_info", "qx_problems", "qx_col_types",
+                    "qx_locale"),
                   exported)
   for (rule in input_rules) {
     arg <- if (is.null(rule$arg)) "x" else rule$arg

@@ -332,10 +332,12 @@ test_that("fields keep what was written and NA what was not", {
 # ---- qx_format_date() and qx_format_datetime()
 
 test_that("known dates format, and dates format as R writes them", {
+  # Fractions round down, so the last day's fractions are that day and the
+  # first day's negative fractions fall before the range.
   expect_identical(qx_format_date(c(0, -1, 2.9, 2932897, DAY_MAX, DAY_MAX + 0.5, DAY_MIN - 0.5,
-                                    DAY_MIN, NA, NaN, Inf, -Inf, -0.5)),
+                                    DAY_MIN, NA, NaN, Inf, -Inf, -0.5, DAY_MAX + 1)),
                    c("1970-01-01", "1969-12-31", "1970-01-03", "+010000-01-01", "+5881580-07-11",
-                     NA, NA, "-5877641-06-23", NA, NA, NA, NA, "1969-12-31"))
+                     "+5881580-07-11", NA, "-5877641-06-23", NA, NA, NA, NA, "1969-12-31", NA))
   set.seed(4)
   d <- .Date(round(runif(3000, -719162, 2932896)))
   lt <- as.POSIXlt(d, tz = "UTC")
