@@ -4,61 +4,79 @@
 # collected as soon as the element is done, and its address reused by the
 # next, different string.
 
-# A lazy vector of "<prefix><values>", from a small ALTREP class compiled
-# from fixtures/lazy_strings.c, or a skip when it cannot be built.
-lazy_strings <- local({
-  lib <- NULL
-  function(values, prefix) {
-    if (is.null(lib)) {
-      skip_on_cran()
-      dir <- tempfile("lazy")
-      dir.create(dir)
-      file.copy(test_path("fixtures", "lazy_strings.c"), dir)
-      old <- setwd(dir)
-      on.exit(setwd(old))
-      log <- suppressWarnings(system2(file.path(R.home("bin"), "R"),
-                                      c("CMD", "SHLIB", "lazy_strings.c"),
-                                      stdout = TRUE, stderr = TRUE))
-      so <- file.path(dir, paste0("lazy_strings", .Platform$dynlib.ext))
-      if (!file.exists(so)) skip(paste("cannot build the lazy vector class:", log[1]))
-      lib <<- dyn.load(so)
-    }
-    .Call(getNativeSymbolInfo("lazy_strings", lib), as.integer(values), prefix)
+# The shared library of a small ALTREP class of lazy vectors, compiled from
+# fixtures/lazy_strings.c, or a skip when it cannot be built.
+lazy_library <- local({
+  so <- NULL
+  function() {
+    if (!is.null(so)) return(so)
+    skip_on_cran()
+    dir <- tempfile("lazy")
+    dir.create(dir)
+    file.copy(test_path("fixtures", "lazy_strings.c"), dir)
+    old <- setwd(dir)
+    on.exit(setwd(old))
+    log <- suppressWarnings(system2(file.path(R.home("bin"), "R"),
+                                    c("CMD", "SHLIB", "lazy_strings.c"),
+                                    stdout = TRUE, stderr = TRUE))
+    built <- file.path(dir, paste0("lazy_strings", .Platform$dynlib.ext))
+    if (!file.exists(built)) skip(paste("cannot build the lazy vector class:", log[1]))
+    so <<- built
+    so
   }
 })
 
-# Each lazy result is computed before the ordinary vector of the same text
-# exists: otherwise R's string cache hands the lazy vector that vector's
-# (live) strings, and no node is ever collected.
+# A lazy vector of "<prefix><values>": made afresh at each access.
+lazy_strings <- function(values, prefix) {
+  lib <- dyn.load(lazy_library())
+  .Call(getNativeSymbolInfo("lazy_strings", lib), as.integer(values), prefix)
+}
 
 # The functions that key repeated elements by their node, and every other
 # function that reads character elements, run under gctorture() on a small
 # lazy vector (distinct values in runs of two, so a reused address would
 # meet a different text), against the same text as an ordinary vector.
 test_that("lazy vectors give the results of ordinary ones, whatever the collector does", {
-  values <- c(rep(c(1:12, NA, 13:20), each = 2), 7L)
-  lazy <- lazy_strings(values, "2024-01-0")
-  plain <- function() ifelse(is.na(values), NA, paste0("2024-01-0", values))
-  calls <- list(
-    hash = function(x) qx_hash(x),
-    hash128 = function(x) qx_hash(x, bits = 128),
-    base64 = function(x) qx_encode_base64(x),
-    hex = function(x) qx_encode_hex(x),
-    decode = function(x) qx_decode_base64(x),
-    utf8 = function(x) qx_utf8_valid(x),
-    date = function(x) suppressWarnings(qx_parse_date(x)),
-    fields = function(x) suppressWarnings(qx_datetime_fields(x)),
-    double = function(x) suppressWarnings(qx_parse_double(x))
-  )
-  got <- list()
-  for (name in names(calls)) {
-    gctorture(TRUE)
-    got[[name]] <- calls[[name]](lazy)
-    gctorture(FALSE)
+  so <- lazy_library()
+  # In a fresh R process, on the entry points themselves: gctorture()
+  # collects at every allocation, which costs in proportion to the heap (this
+  # suite's is large) and R-level code allocates at every step.
+  script <- tempfile(fileext = ".R")
+  out <- tempfile(fileext = ".rds")
+  on.exit(unlink(c(script, out)))
+  writeLines(c(
+    "library(quorix)",
+    sprintf("lib <- dyn.load(%s)", deparse(so)),
+    "values <- c(rep(c(1:12, NA, 13:20), each = 2), 7L)",
+    "lazy <- .Call(getNativeSymbolInfo('lazy_strings', lib), values, '2024-01-0')",
+    "q <- asNamespace('quorix')",
+    "calls <- list(",
+    "  hash = function(x) .Call(q$quorix_hash, x, 64L, 0),",
+    "  hash128 = function(x) .Call(q$quorix_hash, x, 128L, 7),",
+    "  base64 = function(x) .Call(q$quorix_encode, x, 1L, 0L),",
+    "  hex = function(x) .Call(q$quorix_encode, x, 0L, 0L),",
+    "  decode = function(x) .Call(q$quorix_decode, x, 1L, 0L),",
+    "  utf8 = function(x) .Call(q$quorix_utf8_valid, x),",
+    "  date = function(x) .Call(q$quorix_parse_date, x),",
+    "  fields = function(x) .Call(q$quorix_datetime_fields, x),",
+    "  double = function(x) .Call(q$quorix_parse_double, x))",
+    "got <- list()",
+    "for (name in names(calls)) {",
+    "  gctorture(TRUE); got[[name]] <- calls[[name]](lazy); gctorture(FALSE)",
+    "}",
+    "text <- ifelse(is.na(values), NA, paste0('2024-01-0', values))",
+    "expected <- lapply(calls, function(f) f(text))",
+    "elements <- vapply(seq_along(lazy), function(i) lazy[[i]], '')",
+    sprintf("saveRDS(list(got = got, expected = expected, elements = elements, text = text), %s)",
+            deparse(out))
+  ), script)
+  log <- system2(file.path(R.home("bin"), "Rscript"), shQuote(script), stdout = TRUE, stderr = TRUE)
+  expect_true(file.exists(out), label = paste(log, collapse = "\n"))
+  res <- readRDS(out)
+  expect_identical(res$elements, res$text)
+  for (name in names(res$expected)) {
+    expect_identical(res$got[[name]], res$expected[[name]], label = name)
   }
-  text <- plain()
-  expect_identical(vapply(seq_along(lazy), function(i) lazy[[i]], ""), text)
-  for (name in names(calls)) expect_identical(got[[name]], calls[[name]](text), label = name)
 })
 
 # Without gctorture, a long lazy vector of distinct values in runs of three
