@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 purpose=${1:-test}
 
-apt_packages=(libxxhash-dev)
+apt_packages=(libxxhash-dev zlib1g-dev)
 r_packages=(testthat rlang)
 case "$purpose" in
   test) ;;
