@@ -36,8 +36,10 @@
 #' put in double quotes when it would not read back otherwise: when it holds
 #' the delimiter, a double quote, a carriage return or a line feed (RFC 4180),
 #' when it equals `na` (so the empty string is `""` under the default
-#' `na = ""`), or when it begins or ends with a space or tab (which readers
-#' trim). A quote inside a quoted field is doubled. `quote = "all"` quotes
+#' `na = ""`), when it begins or ends with a space or tab (which readers
+#' trim), or when it is empty in a one-column table (readers skip empty
+#' lines; for the same reason a one-column table with `NA` needs a non-empty
+#' `na`). A quote inside a quoted field is doubled. `quote = "all"` quotes
 #' every text field; `quote = "none"` never quotes, and such text may then not
 #' read back. Numbers, dates, logicals and `NA` are never quoted.
 #'
