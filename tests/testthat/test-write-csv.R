@@ -238,3 +238,41 @@ test_that("an interrupted write leaves the target as it was, no file beside it, 
   expect_identical(readLines(target), "old")
   expect_identical(list.files(dir, all.files = TRUE, no.. = TRUE), "t.csv")
 })
+
+# ---- in the workers of the future framework
+
+test_that("files convert and write the same in future workers as in this process", {
+  skip_on_cran()
+  skip_if_not_installed("future")
+  skip_if_not_installed("future.apply")
+  dir <- tempfile("qx-future-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE), add = TRUE)
+  set.seed(31)
+  inputs <- file.path(dir, sprintf("in-%d.csv", 1:4))
+  for (path in inputs) {
+    df <- random_table(200)$df
+    df$fct <- NULL
+    # The files arrive as text, as from another system.
+    utils::write.csv(as.data.frame(lapply(df, function(col) {
+      if (inherits(col, "POSIXct")) qx_format_datetime(col) else as.character(col)
+    })), path, row.names = FALSE, na = "\\N")
+  }
+  # The first file's guessed types are reused for the rest.
+  read_text <- function(path) utils::read.csv(path, colClasses = "character", na.strings = "\\N")
+  types <- qx_col_types(qx_type_convert(read_text(inputs[1])))
+  convert_and_write <- function(path, types, read_text) {
+    out <- sub("in-", "out-", path)
+    quorix::qx_write_csv(quorix::qx_type_convert(read_text(path), col_types = types), out,
+                         progress = FALSE)
+    unname(tools::md5sum(out))
+  }
+  sequential <- lapply(inputs, convert_and_write, types = types, read_text = read_text)
+  unlink(sub("in-", "out-", inputs))
+  old_plan <- future::plan(future::multisession, workers = 2)
+  on.exit(future::plan(old_plan), add = TRUE)
+  parallel <- future.apply::future_lapply(inputs, convert_and_write, types = types,
+                                          read_text = read_text, future.seed = TRUE)
+  expect_identical(parallel, sequential)
+  expect_true(all(file.exists(sub("in-", "out-", inputs))))
+})
