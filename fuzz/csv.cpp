@@ -46,7 +46,8 @@ static bool read_quoted(const std::string &t, std::string *out) {
 }
 
 static std::string escaped(const uint8_t *p, size_t n) {
-    size_t len = qx_csv_escape(NULL, 0, p, n);
+    char measure;
+    size_t len = qx_csv_escape(&measure, 0, p, n);
     uint8_t *out = fuzz_out(len);
     FUZZ_CHECK(qx_csv_escape((char *)out, len, p, n) == len);
     std::string s((const char *)out, len);
@@ -67,7 +68,8 @@ static void check_field(const uint8_t *data, size_t size) {
         if (b.p[i] == '"') ref.push_back('"');
     }
     const size_t len = ref.size();
-    FUZZ_CHECK(qx_csv_escape(NULL, 0, b.p, b.n) == len);
+    char measure;
+    FUZZ_CHECK(qx_csv_escape(&measure, 0, b.p, b.n) == len);
     if (len > 0) {
         uint8_t *shortbuf = fuzz_out(len - 1);
         FUZZ_CHECK(qx_csv_escape((char *)shortbuf, len - 1, b.p, b.n) == len);
@@ -93,7 +95,8 @@ static void check_instant(fuzz_reader *r) {
     const bool ok = qx_datetime_from_unix_exact(x, &dt, &frac);
     FUZZ_CHECK(ok == (isfinite(x) && fabs(x) <= QX_UNIX_SECONDS_MAX));
     if (!ok) return;
-    const size_t len = qx_format_datetime_fraction(NULL, 0, &dt, &frac);
+    char measure;
+    const size_t len = qx_format_datetime_fraction(&measure, 0, &dt, &frac);
     FUZZ_CHECK(len <= QX_DATETIME_EXACT_MAX_LEN);
     uint8_t *shortbuf = fuzz_out(len - 1);
     FUZZ_CHECK(qx_format_datetime_fraction((char *)shortbuf, len - 1, &dt, &frac) == len);
