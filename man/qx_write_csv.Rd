@@ -155,7 +155,7 @@ t0 <- as.POSIXct("2024-05-06 07:08:09", tz = "UTC")
 df <- data.frame(
   price = c(0.1 + 0.2, 1/3, NA),
   at = t0 + c(0.125, 1e-6, 1/3),
-  day = as.Date(c("2024-05-06", NA, "-0044-03-15")),
+  day = as.Date(c("2024-05-06", NA, "1969-07-20")),
   note = c("plain", "with, comma", "say \"hi\"")
 )
 cat(qx_format_csv(df))
