@@ -97,7 +97,10 @@ input_rules <- list(
   list(fun = "qx_date_from_iso_week", arg = "year", must = "a numeric vector", accepts = "1L",
        extra = list(week = 1)),
   list(fun = "qx_type_convert", must = "a data frame or a character vector",
-       accepts = c("1", "data frame"))
+       accepts = c("1", "data frame")),
+  list(fun = "qx_write_csv", must = "a data frame", accepts = "data frame",
+       extra = list(file = tempfile(fileext = ".csv"))),
+  list(fun = "qx_format_csv", must = "a data frame", accepts = "data frame")
 )
 
 accepted_key <- function(input) {

@@ -350,14 +350,15 @@ test_that("known dates format, and dates format as R writes them", {
 test_that("known instants format, with rounding and carry", {
   cases <- list(
     list(0, NULL, "1970-01-01T00:00:00Z"),
-    list(1.5, NULL, "1970-01-01T00:00:01.500Z"),
+    list(1.5, NULL, "1970-01-01T00:00:01.5Z"),
     list(1.000001, NULL, "1970-01-01T00:00:01.000001Z"),
     list(1.5, 0, "1970-01-01T00:00:02Z"),
     list(0.9999999, 3, "1970-01-01T00:00:01.000Z"),
     list(-0.5, 3, "1969-12-31T23:59:59.500Z"),
     list(1.25, 9, "1970-01-01T00:00:01.250000000Z"),
-    list(0.9999996, NULL, "1970-01-01T00:00:01Z"),
-    list(-1e-7, NULL, "1970-01-01T00:00:00Z"),
+    list(0.9999996, NULL, "1970-01-01T00:00:00.9999996Z"),
+    list(-1e-7, NULL, "1969-12-31T23:59:59.9999999Z"),
+    list(-1e-7, 6, "1970-01-01T00:00:00.000000Z"),
     list(-86400.25, 1, "1969-12-30T23:59:59.8Z"),
     list(86399.5, 0, "1970-01-02T00:00:00Z"),
     list(1.5, 5, "1970-01-01T00:00:01.50000Z"),
@@ -377,11 +378,15 @@ test_that("known instants format, with rounding and carry", {
 test_that("date-times format as Python's isoformat writes them", {
   fx <- read_datetime_fixture("datetime_format.csv")
   x <- fx$seconds + fx$micros / 1e6
-  for (d in c(-1, 0, 3)) {
+  for (d in c(0, 3)) {
     rows <- fx$digits == d
-    digits <- if (d < 0) NULL else d
-    expect_identical(qx_format_datetime(x[rows], digits), fx$text[rows], label = paste("digits", d))
+    expect_identical(qx_format_datetime(x[rows], d), fx$text[rows], label = paste("digits", d))
   }
+  # The exact text is Python's microseconds without trailing zeros: a
+  # decimal of at most 15 significant digits is the shortest of its double.
+  rows <- fx$digits == -1
+  expected <- sub("\\.0+Z$", "Z", sub("(\\.[0-9]*[1-9])0+Z$", "\\1Z", fx$text[rows]))
+  expect_identical(qx_format_datetime(x[rows]), expected)
 })
 
 test_that("formatting and parsing date-times round trip", {
