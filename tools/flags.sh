@@ -2,9 +2,9 @@
 # the include checks, the fuzz targets and the sanitized package. Sourced by
 # those scripts from the top of the checkout; defines arrays, runs nothing.
 #
-# The language standard, include directories and libraries are read from
-# src/Makevars, so these builds compile the sources exactly as R's build of
-# the package does (test-memo.R reads the same file for its second build).
+# The language standard and include directories are read from src/Makevars,
+# so these builds compile the sources exactly as R's build of the package
+# does (test-memo.R reads the same file for its second build).
 # What only these builds add is written here, once.
 
 # The value of one variable of src/Makevars (a one-line assignment).
@@ -25,9 +25,6 @@ for flag in $(qx_makevar PKG_CPPFLAGS); do
     *) QX_INCLUDES+=("$flag") ;;
   esac
 done
-
-# shellcheck disable=SC2206  # -lxxhash and the like: split on purpose
-QX_LIBS=($(qx_makevar PKG_LIBS))
 
 # Every file must compile warning-free.
 QX_WARNINGS=(-Wall -Wextra)
