@@ -65,7 +65,15 @@ long_loops <- list(
   long_loop("quorix_utf8_valid", long_bytes, function(f, x) .Call(f, x), byte_lengths),
   long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x)),
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
-            function(f, x) .External(f, x$year, x$week, x$day))
+            function(f, x) .External(f, x$year, x$week, x$day)),
+  long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
+  # Rows of one double column, written to a scratch file.
+  long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
+    path <- tempfile(fileext = ".csv")
+    on.exit(unlink(path))
+    .External(f, path, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
+              list(",", "", 0L, "\n", FALSE, FALSE))
+  })
 )
 
 # The R layer's routines that run no loop over their input, and so need no
