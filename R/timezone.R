@@ -42,15 +42,34 @@ parse_datetime_in_zone <- function(x, tz = "UTC", nonexistent = "NA", ambiguous 
   gap <- match_policy(nonexistent, NONEXISTENT_POLICIES, "nonexistent", call)
   overlap <- match_policy(ambiguous, AMBIGUOUS_POLICIES, "ambiguous", call)
   if (!is.null(format)) check_datetime_format(format, call = call)
-  text <- if (trim) trim_space(x) else x
   ready_tzdb()
-  res <- .External(quorix_ext_parse_datetime_tz, text, tz, gap, overlap, format)
+  native <- function(text) .External(quorix_ext_parse_datetime_tz, text, tz, gap, overlap, format)
+  res <- native(x)
   if (is.null(res)) abort_unknown_tz(tz, call)
   value <- res[[1]]
-  failed <- as.integer(res[[2]])
-  missing <- x[failed] %in% na | text[failed] %in% na
-  failed <- failed[!missing]
-  if (length(na) > 0L) value[!is.na(x) & (x %in% na | text %in% na)] <- NA_real_
+  failed <- res[[2]]
+  if (length(x) <= .Machine$integer.max) failed <- as.integer(failed)
+  # Only the elements that failed are looked at again: trimmed (when they
+  # have white space around them), then matched against `na`.
+  text <- x[failed]
+  if (trim && length(failed) > 0L) {
+    text <- trim_space(text)
+    retry <- which(text != x[failed])
+    if (length(retry) > 0L) {
+      again <- native(text[retry])
+      value[failed[retry]] <- again[[1]]
+      fixed <- retry[!seq_along(retry) %in% again[[2]]]
+      if (length(fixed) > 0L) {
+        failed <- failed[-fixed]
+        text <- text[-fixed]
+      }
+    }
+  }
+  failed <- failed[!(x[failed] %in% na | text %in% na)]
+  # An `na` string that reads as a date-time makes its elements missing.
+  if (length(na) > 0L && !all(is.na(native(na)[[1]]))) {
+    value[x %in% na | (trim & trim_space(x) %in% na)] <- NA_real_
+  }
   value <- report_problems(value, failed, x[failed], call, what)
   names(value) <- names(x)
   class(value) <- c("POSIXct", "POSIXt")

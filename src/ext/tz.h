@@ -52,19 +52,25 @@ struct qx_tz_span {
     int32_t offset; // seconds east of UTC
 };
 
-// Spans are cached direct-mapped on the instant's 2^22-second bucket (about
-// 48.5 days): 2048 slots cover 270 years of buckets without collision, so
-// values spread over a century cost one database look-up per transition.
+// Spans are cached in a 2-way table indexed by the instant's 2^22-second
+// bucket (about 48.5 days): 2048 sets cover 270 years of buckets without
+// collision, and a bucket meets at most two intervals when transitions are
+// months apart, so values spread over a century in any order cost about one
+// database look-up per transition.
 static constexpr int QX_TZ_BUCKET_BITS = 22;
 static constexpr size_t QX_TZ_SLOTS = 2048;
+
+struct qx_tz_set {
+    qx_tz_span way[2]; // way 0 is the more recently filled
+};
 
 // One zone, as a routine holds it for the length of a call: the database's
 // zone (owned by the database, never freed) and the two caches, in R_alloc
 // memory that R releases when the call returns.
 struct qx_tz {
     const date::time_zone *zone;
-    qx_tz_span *utc;   // spans of instants with their offset
-    qx_tz_span *local; // spans of local times that exist exactly once
+    qx_tz_set *utc;   // spans of instants with their offset
+    qx_tz_set *local; // spans of local times that exist exactly once
 };
 
 // How a local time that does not exist (a spring gap) or exists twice (an
@@ -159,29 +165,43 @@ enum qx_tz_local_status {
     const date::time_zone *zone;
     if (!qx_tz_locate(R_CHAR(s), (size_t)LENGTH(s), &zone)) return false;
     tz->zone = zone;
-    tz->utc = (qx_tz_span *)R_alloc(2 * QX_TZ_SLOTS, sizeof(qx_tz_span));
+    tz->utc = (qx_tz_set *)R_alloc(2 * QX_TZ_SLOTS, sizeof(qx_tz_set));
     tz->local = tz->utc + QX_TZ_SLOTS;
-    memset(tz->utc, 0, 2 * QX_TZ_SLOTS * sizeof(qx_tz_span));
+    memset(tz->utc, 0, 2 * QX_TZ_SLOTS * sizeof(qx_tz_set));
     return true;
 }
 
-static inline size_t qx_tz_slot(int64_t t) {
-    return (size_t)((uint64_t)(t >> QX_TZ_BUCKET_BITS) & (QX_TZ_SLOTS - 1));
+// The set of instant (or local time) t.
+static inline qx_tz_set *qx_tz_set_of(qx_tz_set *sets, int64_t t) {
+    return &sets[(size_t)((uint64_t)(t >> QX_TZ_BUCKET_BITS) & (QX_TZ_SLOTS - 1))];
+}
+
+// The cached span of set s that holds t, or null.
+static inline const qx_tz_span *qx_tz_find(const qx_tz_set *s, int64_t t) {
+    if (t >= s->way[0].lo && t < s->way[0].hi) return &s->way[0];
+    if (t >= s->way[1].lo && t < s->way[1].hi) return &s->way[1];
+    return nullptr;
+}
+
+// Records a new span in set s, evicting the older one.
+static inline void qx_tz_keep(qx_tz_set *s, qx_tz_span span) {
+    s->way[1] = s->way[0];
+    s->way[0] = span;
 }
 
 // The offset (seconds east of UTC) of the zone at instant t, in *offset.
 // Returns false for instants outside QX_TZ_SECONDS_MIN..MAX or when the
-// database fails. A hit in the span cache costs two compares.
+// database fails. A hit in the span cache costs a few compares.
 [[nodiscard]] static inline bool qx_tz_offset_at(qx_tz *tz, int64_t t, int32_t *offset) {
-    qx_tz_span *slot = &tz->utc[qx_tz_slot(t)];
-    if (t >= slot->lo && t < slot->hi) {
-        *offset = slot->offset;
+    qx_tz_set *set = qx_tz_set_of(tz->utc, t);
+    if (const qx_tz_span *hit = qx_tz_find(set, t)) {
+        *offset = hit->offset;
         return true;
     }
     if (t < QX_TZ_SECONDS_MIN || t > QX_TZ_SECONDS_MAX) return false;
     qx_tz_span span;
     if (!qx_tz_interval(tz->zone, t, &span)) return false;
-    *slot = span;
+    qx_tz_keep(set, span);
     *offset = span.offset;
     return true;
 }
@@ -227,9 +247,9 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
                                                                   qx_tz_nonexistent gap,
                                                                   qx_tz_ambiguous overlap,
                                                                   int64_t *utc) {
-    qx_tz_span *slot = &tz->local[qx_tz_slot(lt)];
-    if (lt >= slot->lo && lt < slot->hi) {
-        *utc = lt - slot->offset;
+    qx_tz_set *set = qx_tz_set_of(tz->local, lt);
+    if (const qx_tz_span *hit = qx_tz_find(set, lt)) {
+        *utc = lt - hit->offset;
         return QX_TZ_LOCAL_OK;
     }
     if (lt < QX_TZ_SECONDS_MIN || lt > QX_TZ_SECONDS_MAX) return QX_TZ_LOCAL_RANGE;
@@ -238,7 +258,7 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
     if (!qx_tz_local_info(tz->zone, lt, &result, &first, &second)) return QX_TZ_LOCAL_RANGE;
     if (result == 0) {
         const qx_tz_span span = qx_tz_unique_local_span(tz->zone, first);
-        if (lt >= span.lo && lt < span.hi) *slot = span;
+        if (lt >= span.lo && lt < span.hi) qx_tz_keep(set, span);
         *utc = lt - first.offset;
         return QX_TZ_LOCAL_OK;
     }

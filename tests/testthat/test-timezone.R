@@ -118,6 +118,16 @@ test_that("skipped and repeated wall times are reported problems under the NA po
                    c(gap = 1710055800, overlap = 1730615400), ignore_attr = "tzone")
 })
 
+test_that("`na` and `trim` work as for every parser", {
+  text <- c(" 2024-01-01 ", "-", "1900-01-01", "NA", " 2024-13-01")
+  out <- suppressWarnings(parse_zone(text, "Europe/London", na = c("-", "1900-01-01")))
+  expect_identical(unclass(out), c(1704067200, NA, NA, NA, NA), ignore_attr = TRUE)
+  expect_identical(qx_problems(out)$index, c(4L, 5L))
+  expect_identical(qx_problems(out)$text, c("NA", " 2024-13-01"))
+  strict <- suppressWarnings(parse_zone(text[1], "UTC", trim = FALSE))
+  expect_identical(qx_problems(strict)$index, 1L)
+})
+
 test_that("any zone's text parses back to the instants it was formatted from", {
   set.seed(21)
   x <- round(runif(2000, -2.2e9, 4.1e9), 3)
