@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 CXX=${CXX:-g++}
 R_INCLUDES=$(R CMD config --cppflags)
+# The ext routines include tzdb's headers (LinkingTo: tzdb).
+R_INCLUDES="$R_INCLUDES -I$(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
 [ -f src/version.h ] || sh ./configure >/dev/null
 flags=(-std=c++20 -Wall -Wextra -Werror $R_INCLUDES -Isrc -Isrc/core -fsyntax-only -x c++)
 count=0

@@ -16,6 +16,8 @@ done
 # The module's translation units must compile warning-free under -Wall -Wextra,
 # and each file they are made of must compile on its own.
 R_INCLUDES=$(R CMD config --cppflags)
+# The ext routines include tzdb's headers (LinkingTo: tzdb).
+R_INCLUDES="$R_INCLUDES -I$(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
 [ -f src/version.h ] || sh ./configure >/dev/null
 for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/ext/ext.cpp src/init.cpp; do
   $CXX -std=c++20 -O2 -Wall -Wextra -Werror $R_INCLUDES -Isrc -Isrc/core -fsyntax-only "$unit"

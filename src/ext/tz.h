@@ -24,12 +24,16 @@
 // R's headers define function-like macros with common names (`length`,
 // `error`) that the C++ library headers under tzdb's use as member names.
 // They are set aside while those headers are read, so this file may follow
-// R's headers in any unit.
+// R's headers in any unit. tzdb's wrappers cast R's generic function pointer
+// to their own types, which -Wextra reports; the warning is theirs.
 #pragma push_macro("length")
 #pragma push_macro("error")
 #undef length
 #undef error
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-function-type"
 #include <tzdb/tzdb.h>
+#pragma GCC diagnostic pop
 #pragma pop_macro("error")
 #pragma pop_macro("length")
 
