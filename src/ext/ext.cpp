@@ -4,3 +4,4 @@
 #include "ext/iso_week.inc"
 #include "ext/format_datetime_tz.inc"
 #include "ext/parse_datetime_tz.inc"
+#include "ext/integer64.inc"

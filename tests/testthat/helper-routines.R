@@ -93,7 +93,8 @@ representative_ext_calls <- function() {
     quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
     quorix_ext_format_datetime_tz = list(c(0, 1.5, NA, Inf), "America/New_York", TRUE, -1L),
     quorix_ext_parse_datetime_tz = list(c("2024-03-10 02:30", "2024-01-01", "x", NA),
-                                        "America/New_York", 0L, 0L, NULL)
+                                        "America/New_York", 0L, 0L, NULL),
+    quorix_ext_parse_integer64 = list(c("9223372036854775807", " -1 ", "x", NA), c("", "NA"), TRUE)
   )
 }
 
