@@ -5,3 +5,4 @@
 #include "ext/format_datetime_tz.inc"
 #include "ext/parse_datetime_tz.inc"
 #include "ext/integer64.inc"
+#include "ext/decode.inc"
