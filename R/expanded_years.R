@@ -7,7 +7,7 @@
 # 146097 days (a whole number of weeks). A signed year y is replaced by the
 # four-digit year y' = 2000 + (y mod 400), which has the same leap years and
 # weekdays; the text is parsed natively, and (y - y') / 400 * 146097 days are
-# added back. "+000000" is year 0; "-000000" is not a year and fails.
+# added back. "+000000" is year 0; "-000000" and "-0000000" are not years and fail.
 
 # The pieces of texts with an expanded year: `shifted` is the text with its
 # year replaced by y', `year` the year as written and `days` the shift in days
@@ -18,7 +18,7 @@ split_expanded <- function(text) {
   year_text[signed] <- sub("^([+-][0-9]{6,7})(?s:.*)$", "\\1", text[signed], perl = TRUE,
                            useBytes = TRUE)
   rest[signed] <- sub("^[+-][0-9]{6,7}", "", text[signed], perl = TRUE, useBytes = TRUE)
-  year <- ifelse(year_text == "-000000", NA_real_, as.numeric(year_text))
+  year <- ifelse(grepl("^-0+$", year_text), NA_real_, as.numeric(year_text))
   short <- 2000 + year %% 400
   shifted <- ifelse(is.na(year), NA_character_, paste0(sprintf("%04.0f", short), rest))
   list(shifted = shifted, year = year, days = (year - short) / 400 * 146097)

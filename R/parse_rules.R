@@ -47,7 +47,7 @@ parse_with_rules <- function(x, parser, na, trim, call, what, trims = FALSE,
   if (length(failed) == 0L) return(value)
   text <- x[failed]
   if (trim) text <- trim_space(text)
-  pending <- !(x[failed] %in% na | text %in% na)
+  pending <- !(is_na_text(x[failed], na) | is_na_text(text, na))
 
   if (trim && !trims) {
     retry <- pending & text != x[failed]
@@ -72,8 +72,19 @@ apply_parsable_na <- function(value, x, parser, na, trim) {
   near <- which(first_column(value) %in% readable)
   text <- x[near]
   if (trim) text <- trim_space(text)
-  hits <- near[text %in% na | x[near] %in% na]
+  hits <- near[is_na_text(text, na) | is_na_text(x[near], na)]
   fill_rows(value, hits, NULL)
+}
+
+# Which texts are one of `na`, byte for byte. A text marked "bytes" cannot be
+# translated to be compared with marked text, so when matching refuses, both
+# sides are compared as bytes.
+is_na_text <- function(text, na) {
+  tryCatch(text %in% na, error = function(e) {
+    Encoding(text) <- "bytes"
+    Encoding(na) <- "bytes"
+    text %in% na
+  })
 }
 
 # trim = FALSE with a parser that trims by itself: elements with white space
@@ -126,13 +137,13 @@ PROBLEMS_SHOWN <- 5L
 # a table): it becomes a third field of the report and prefixes each line shown.
 report_problems <- function(value, index, text, call, what, column = NULL) {
   if (length(index) == 0L) return(value)
-  attr(value, "problems") <- new_problems(index, text, column)
+  value <- set_problems(value, new_problems(index, text, column))
   shown <- seq_len(min(length(index), PROBLEMS_SHOWN))
   lines <- sprintf("  %s[%s] %s", if (is.null(column)) "" else column[shown],
                    format(index[shown], scientific = FALSE),
                    encodeString(text[shown], quote = "\""))
   more <- if (length(index) > PROBLEMS_SHOWN) {
-    sprintf("  ... and %d more", length(index) - PROBLEMS_SHOWN)
+    sprintf("  ... and %s more", format_count(length(index) - PROBLEMS_SHOWN))
   }
   warn_parse(paste(c(
     sprintf("%s of `x` could not be read as %s:",
@@ -144,12 +155,25 @@ report_problems <- function(value, index, text, call, what, column = NULL) {
 
 # The failures as report_problems() records them, without the warning.
 note_problems <- function(value, index, text, call, what) {
-  if (length(index) > 0L) attr(value, "problems") <- new_problems(index, text)
+  if (length(index) > 0L) value <- set_problems(value, new_problems(index, text))
   value
 }
 
-count_elements <- function(n) {
-  sprintf("%s element%s", format(n, big.mark = ",", scientific = FALSE), if (n == 1) "" else "s")
+count_elements <- function(n) sprintf("%s element%s", format_count(n), if (n == 1) "" else "s")
+
+# Counts in messages: digits grouped by commas ("178,037").
+format_count <- function(n) format(n, big.mark = ",", scientific = FALSE)
+
+# The "problems" attribute of a result. A data.table is given it in place
+# (data.table::setattr()): `attr<-` would copy it, and the copy's pointer to
+# itself would no longer match, so data.table would warn at the next `:=`.
+set_problems <- function(value, problems) {
+  if (inherits(value, "data.table") && requireNamespace("data.table", quietly = TRUE)) {
+    data.table::setattr(value, "problems", problems)
+    return(value)
+  }
+  attr(value, "problems") <- problems
+  value
 }
 
 new_problems <- function(index = integer(0), text = character(0), column = NULL) {

@@ -31,8 +31,18 @@
 #'
 #' A character result keeps its text exactly as given: `trim` does not change
 #' it, and only the elements whose text is exactly one of `na` become `NA`.
-#' Columns that are not plain character vectors (numbers, factors, lists,
-#' text marked with [I()], ...) are left as they are.
+#' Character columns of any class (glue strings, file paths) are read as
+#' text; columns of other types (numbers, factors, lists), text marked with
+#' [I()] and character matrices are left as they are.
+#'
+#' A converted column keeps the names of its text and the attributes a user
+#' gave it (`label`, `units`, `comment`, ...); its class is that of its new
+#' type. The table keeps its class, names and row names (automatic row names
+#' stay automatic); readr's `spec` attribute, which describes the text, is
+#' dropped. A data.table result shares no column with `x`; its key is cut
+#' short before the first column whose values changed, and its indices that
+#' involve such a column are dropped, as data.table does when a column
+#' changes.
 #'
 #' Guessing reads a column once in the common case: the first present element
 #' picks the candidate type, the first thousand elements are tried before the
@@ -114,14 +124,15 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   table <- is.data.frame(x)
   columns <- if (table) unclass(x) else list(x)
   labels <- if (table) names(x) else "x"
-  text <- which(vapply(columns, is_plain, NA, is.character))
+  text <- which(vapply(columns, is_text_column, NA))
 
   types <- character(0)
   failed <- list()
+  changed <- logical(length(columns))
   for (j in text) {
-    converted <- convert_column(columns[[j]], forced[j], opts)
-    columns[[j]] <- converted$value
-    if (!is.null(names(x_text(x, j)))) names(columns[[j]]) <- names(x_text(x, j))
+    converted <- convert_column(unclass_text(columns[[j]]), forced[j], opts)
+    columns[[j]] <- keep_column_attributes(converted$value, x_text(x, j))
+    changed[j] <- !identical(columns[[j]], x_text(x, j))
     types[[length(types) + 1L]] <- converted$type
     if (length(converted$failed) > 0L) {
       failed[[length(failed) + 1L]] <- list(
@@ -132,7 +143,7 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   names(types) <- labels[text]
   if (verbose) message(format_col_types(types))
 
-  out <- if (table) rebuild_table(columns, x, types) else columns[[1]]
+  out <- if (table) rebuild_table(columns, x, types, changed) else columns[[1]]
   report_forced_failures(out, failed, opts$call)
 }
 
@@ -229,8 +240,8 @@ first_present <- function(text, opts) {
   while (start <= length(text)) {
     at <- seq.int(start, min(length(text), start + size - 1))
     window <- text[at]
-    missing <- is.na(window) | window %in% opts$na
-    if (opts$trim) missing <- missing | trim_space(window) %in% opts$na
+    missing <- is.na(window) | is_na_text(window, opts$na)
+    if (opts$trim) missing <- missing | is_na_text(trim_space(window), opts$na)
     if (!all(missing)) return(at[which(!missing)[1]])
     start <- start + size
     size <- size * 8
@@ -246,11 +257,11 @@ read_text <- function(text, opts) {
   na <- opts$na
   if (length(na) == 0L) return(text)
   if (any(grepl("[^\\x01-\\x7f]", na, perl = TRUE, useBytes = TRUE))) {
-    text[text %in% na] <- NA
+    text[is_na_text(text, na)] <- NA
     return(text)
   }
   same_size <- which(nchar(text, "bytes") %in% nchar(na, "bytes"))
-  text[same_size[text[same_size] %in% na]] <- NA
+  text[same_size[is_na_text(text[same_size], na)]] <- NA
   text
 }
 
@@ -333,17 +344,65 @@ parse_logical_words <- function(text) LOGICAL_VALUES[match(text, LOGICAL_WORDS)]
 # ---- the result ------------------------------------------------------------------
 
 # The converted columns with the attributes of `x` (names, row names, class
-# and any others) and the chosen types.
-rebuild_table <- function(columns, x, types) {
+# and any others) and the chosen types. `changed` marks the columns whose
+# values differ from those of `x`.
+rebuild_table <- function(columns, x, types, changed) {
   attributes(columns) <- attributes(x)
+  # attributes() expands automatic row names into 1..n, which would then be
+  # stored as explicit ones.
+  if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(length(columns[[1]]))
   attr(columns, "problems") <- NULL  # from an earlier conversion of `x`
+  attr(columns, "spec") <- NULL      # readr's record of the text's column types
   attr(columns, "col_types") <- types
-  # A data.table keeps spare column slots, found through a pointer to itself
-  # that a copy made by R no longer matches; let data.table renew them.
-  if (inherits(columns, "data.table") && requireNamespace("data.table", quietly = TRUE)) {
-    columns <- data.table::setalloccol(columns)
-  }
+  if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed)
   columns
+}
+
+# A data.table is modified by reference, so its result must share no column
+# with `x`: an unchanged column is copied. Its key and indices describe the
+# order of the text; each that mentions a changed column no longer holds. The
+# key keeps its columns before the first changed one (a prefix of a sort key
+# is still sorted); an index goes when any of its columns changed. Last,
+# data.table renews its spare column slots, found through a pointer to
+# itself that a copy made by R no longer matches.
+rebuild_data_table <- function(columns, x, changed) {
+  for (j in which(!changed)) columns[[j]] <- rlang::duplicate(columns[[j]], shallow = FALSE)
+  gone <- names(x)[changed]
+  key <- attr(columns, "sorted", exact = TRUE)
+  if (!is.null(key)) {
+    hit <- match(TRUE, key %in% gone)
+    attr(columns, "sorted") <- if (is.na(hit)) key else if (hit > 1L) key[seq_len(hit - 1L)]
+  }
+  index <- attr(columns, "index", exact = TRUE)
+  if (!is.null(index)) {
+    orders <- setdiff(names(attributes(index)), "names")
+    for (name in orders) {
+      if (any(strsplit(sub("^__", "", name), "__", fixed = TRUE)[[1]] %in% gone)) {
+        attr(index, name) <- NULL
+      }
+    }
+    attr(columns, "index") <- if (length(setdiff(names(attributes(index)), "names")) > 0L) index
+  }
+  if (requireNamespace("data.table", quietly = TRUE)) columns <- data.table::setalloccol(columns)
+  columns
+}
+
+# Text with its class removed (glue strings, file paths), so that the
+# parsers' subsetting and matching see plain character vectors.
+unclass_text <- function(text) if (is.object(text)) unclass(text) else text
+
+# A converted column keeps the names of its text and the attributes a user
+# gave the column (a `label`, `units`, a `comment`); those that describe the
+# text as a vector (its class, dimensions, factor levels) are not carried
+# over, and the new value's own class and time zone stay.
+keep_column_attributes <- function(value, text) {
+  if (identical(value, text)) return(value)
+  extra <- attributes(text)
+  extra[c("class", "dim", "dimnames", "levels", "tzone", "problems")] <- NULL
+  for (name in names(extra)) {
+    if (name == "names" || is.null(attr(value, name, exact = TRUE))) attr(value, name) <- extra[[name]]
+  }
+  value
 }
 
 # "qx_type_convert: id <integer>, price <double>"

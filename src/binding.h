@@ -68,11 +68,24 @@ static inline void qx_poll(void) { R_CheckUserInterrupt(); }
 static constexpr R_xlen_t QX_PREFETCH_AHEAD = 24;
 
 // The element array of x, or NULL when x is empty, not a character vector,
-// or ALTREP (whose array may not exist): such elements are read one at a
-// time with STRING_ELT, which also raises R's own error for a vector that is
-// not character.
+// or an ALTREP vector that has no array (yet): such elements are read one at
+// a time with STRING_ELT, which also raises R's own error for a vector that
+// is not character. An ALTREP vector that already holds its elements in an
+// array (a materialised or wrapped vector) gives that array.
 static inline const SEXP *qx_string_array(SEXP x) {
-    return (TYPEOF(x) != STRSXP || XLENGTH(x) == 0 || ALTREP(x)) ? NULL : STRING_PTR_RO(x);
+    if (TYPEOF(x) != STRSXP || XLENGTH(x) == 0) return NULL;
+    if (ALTREP(x)) return (const SEXP *)DATAPTR_OR_NULL(x);
+    return STRING_PTR_RO(x);
+}
+
+// Whether every element node of x stays the same object for the whole call:
+// true when x holds its elements in an array, which the protected x keeps
+// alive. An ALTREP vector without one may make a fresh string at each
+// access and keep none of them (lazy columns read from files do), so a node
+// can be collected once its element is done and its address reused by
+// another string: such nodes identify an element only while it is worked on.
+static inline bool qx_string_nodes_stable(SEXP x) {
+    return TYPEOF(x) == STRSXP && (XLENGTH(x) == 0 || qx_string_array(x) != NULL);
 }
 
 // Element i of x (of length n), through the array when there is one, and a
@@ -109,11 +122,32 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
 // one encoding share one); NA elements go to on_na. The node's bytes are left
 // unread, for a caller that may not need them. Anything but a character
 // vector reaches STRING_ELT, which raises R's error, unless it is empty.
+//
+// Without an element array (see qx_string_array) the node STRING_ELT returns
+// may be referenced by nothing but this loop, so it is protected while
+// on_node runs: the body may allocate (a result string, a raw vector) and
+// still read the element's bytes afterwards. Its identity beyond that is
+// guaranteed only when qx_string_nodes_stable(x).
 template <typename OnNode, typename OnNA>
 __attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
                                                                       OnNA on_na) {
     const R_xlen_t n = XLENGTH(x);
     const SEXP *elts = qx_string_array(x);
+    if (!elts) {
+        qx_each<SEXP>(
+            n,
+            [x](R_xlen_t i, SEXP *elt) {
+                *elt = STRING_ELT(x, i);
+                return *elt == NA_STRING;
+            },
+            [&on_node](R_xlen_t i, SEXP elt) {
+                PROTECT(elt);
+                on_node(i, elt);
+                UNPROTECT(1);
+            },
+            on_na);
+        return;
+    }
     qx_each<SEXP>(
         n,
         [x, elts, n](R_xlen_t i, SEXP *elt) {

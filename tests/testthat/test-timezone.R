@@ -62,6 +62,17 @@ test_that("fractions, NA and out-of-range values format as the UTC formatter doe
   expect_identical(fmt_zone(0, "UTC", offset = FALSE), "1970-01-01T00:00:00")
 })
 
+test_that("the default fraction is the UTC formatter's exact one, in any zone", {
+  set.seed(7)
+  x <- c(runif(3000, -4e9, 4e9), runif(200, -1, 1), 1.5, -0.5, 1/3, 1e-300, -1e-300)
+  utc <- qx_format_datetime(x)
+  expect_identical(sub("\\+00:00$", "Z", fmt_zone(x, "UTC")), utc)
+  # Elsewhere only the clock and the offset differ: the fraction is the same.
+  frac <- function(text) sub("^[^.]*(\\.[0-9]+)?.*$", "\\1", text)
+  expect_identical(frac(fmt_zone(x, "Asia/Kolkata")), frac(utc))
+  expect_identical(frac(fmt_zone(x, "America/New_York", offset = FALSE)), frac(utc))
+})
+
 test_that("an unknown zone is a classed error naming `tz`", {
   expect_error(fmt_zone(0, "Mars/Olympus_Mons"), class = "quorix_error_arg", regexp = "`tz`")
   expect_error(parse_zone("2024-01-01", "America/NewYork"), class = "quorix_error_arg",
@@ -130,15 +141,20 @@ test_that("`na` and `trim` work as for every parser", {
 
 test_that("any zone's text parses back to the instants it was formatted from", {
   set.seed(21)
-  x <- round(runif(2000, -2.2e9, 4.1e9), 3)
+  x <- c(runif(2000, -2.2e9, 4.1e9), runif(100, -1, 1))
   for (tz in tz_zones) {
-    expect_identical(unclass(parse_zone(fmt_zone(x, tz, digits = 3L), "UTC")), x,
-                     ignore_attr = TRUE, label = tz)
+    # The exact default: every double comes back, fraction and all.
+    expect_identical(unclass(parse_zone(fmt_zone(x, tz), "UTC")), x, ignore_attr = TRUE, label = tz)
     # Bare wall time read back in its zone: the same instant except in an
     # overlap's later half.
-    back <- unclass(suppressWarnings(parse_zone(fmt_zone(x, tz, offset = FALSE, digits = 3L), tz, ambiguous = "NA")))
+    wall <- fmt_zone(x, tz, offset = FALSE)
+    back <- unclass(suppressWarnings(parse_zone(wall, tz, ambiguous = "NA")))
     ok <- !is.na(back)
     expect_identical(back[ok], x[ok], ignore_attr = TRUE, label = tz)
+    # The only failures are the wall times that occur twice.
+    twice <- unclass(parse_zone(wall, tz, ambiguous = "earliest")) !=
+      unclass(parse_zone(wall, tz, ambiguous = "latest"))
+    expect_identical(!ok, twice, ignore_attr = TRUE, label = tz)
   }
 })
 
