@@ -4,3 +4,7 @@
 #include "ext/iso_week.inc"
 #include "ext/format_datetime.inc"
 #include "ext/write_csv.inc"
+#include "ext/format_datetime_tz.inc"
+#include "ext/parse_datetime_tz.inc"
+#include "ext/integer64.inc"
+#include "ext/decode.inc"

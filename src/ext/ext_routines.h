@@ -17,7 +17,11 @@
     X(quorix_ext_iso_week,                1)    \
     X(quorix_ext_date_from_iso_week,      3)    \
     X(quorix_ext_format_datetime,         2)    \
-    X(quorix_ext_write_csv,               8)
+    X(quorix_ext_write_csv,               8)    \
+    X(quorix_ext_format_datetime_tz,      4)    \
+    X(quorix_ext_parse_datetime_tz,       5)    \
+    X(quorix_ext_parse_integer64,         3)    \
+    X(quorix_ext_decode,                  4)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);
 QX_EXT_ROUTINES(QX_DECLARE_EXT_ROUTINE)
