@@ -25,7 +25,9 @@ text_cycle <- local({
         # Long digit strings keep the number parser busy for tens of ns each.
         numbers = sprintf("3.141592653589793238462643383279502884197169%07d", i),
         # 32 bytes each: decoding one costs more than allocating its result.
-        hex = strrep(sprintf("%08x", i), 8)
+        hex = strrep(sprintf("%08x", i), 8),
+        integers = sprintf("%019.0f", i * 12345678901),
+        local = format(as.POSIXct("2020-01-01", tz = "UTC") + i * 3607, "%Y-%m-%d %H:%M:%S")
       )
     }
     cache[[kind]]
@@ -33,6 +35,7 @@ text_cycle <- local({
 })
 long_text <- function(kind) function(n) rep_len(text_cycle(kind), n)
 long_doubles <- function(n) runif(n, -2e9, 2e9)
+local_times <- long_text("local")
 long_days <- function(n) runif(n, -1e6, 1e6)
 long_week_dates <- function(n) {
   list(year = floor(runif(n, -5000, 5000)), week = rep_len(c(1, 9, 52, 53), n),
@@ -67,6 +70,14 @@ long_loops <- list(
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
             function(f, x) .External(f, x$year, x$week, x$day)),
   long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
+  long_loop("quorix_ext_format_datetime_tz", long_doubles,
+            function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
+  long_loop("quorix_ext_parse_datetime_tz", local_times,
+            function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL)),
+  long_loop("quorix_ext_parse_integer64", long_text("integers"),
+            function(f, x) .External(f, x, c("", "NA"), TRUE)),
+  long_loop("quorix_ext_decode", long_text("hex"), function(f, x) .External(f, x, 0L, 0L, FALSE),
+            c(2^21, 2^21)),
   # Rows of one double column, written to a scratch file.
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
     path <- tempfile(fileext = ".csv")
