@@ -138,8 +138,10 @@ table <- data.frame(
 )
 text <- qx_format_csv(table, na = "NA")
 check("csv text", is.character(text) && length(text) == 1L && !is.na(text))
-back <- qx_type_convert(utils::read.csv(text = text, colClasses = "character", na.strings = "NA"))
-check("csv doubles read back", identical(back$d, table$d))
+back <- qx_type_convert(utils::read.csv(text = text, colClasses = "character", na.strings = "NA"),
+                        na = "NA")
+check("csv read back", identical(back$d, table$d) && identical(back$s, table$s) &&
+      identical(back$day, table$day) && identical(as.numeric(back$at), as.numeric(table$at)))
 check("csv fixed decimals", is.character(qx_format_csv(table, digits = c(d = 3, at = 2))))
 for (ext in c(".csv", ".csv.gz")) {
   path <- tempfile(fileext = ext)
