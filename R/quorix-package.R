@@ -79,3 +79,10 @@
 #' str(qx_type_convert(data.frame(n = c("1.5", "NA"), day = c("2024-01-01", ""))))
 #' @useDynLib quorix, .registration = TRUE
 "_PACKAGE"
+
+# data.table only lets code whose top environment imports it use its own
+# `[` syntax (`dt[a == 9]`, `:=`); everywhere else it falls back to data
+# frame indexing. quorix only suggests data.table, and R CMD check runs the
+# tests in an environment under this namespace, so the namespace says it is
+# aware. quorix's own code never indexes a data.table with `[`.
+.datatable.aware <- TRUE

@@ -17,6 +17,16 @@
 set -euo pipefail
 pkg=$(cd "$(dirname "$0")/.." && pwd)
 
+# --as-cran turns the absence of these tools into WARNINGs (`make check`
+# installs them through tools/install-deps.sh check): say so before the long
+# build rather than after it.
+for tool in checkbashisms qpdf; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "cran-check: $tool is missing and --as-cran would warn; run tools/install-deps.sh check" >&2
+    exit 1
+  fi
+done
+
 keep=0
 if [ -n "${1:-}" ]; then
   work=$1

@@ -1,4 +1,4 @@
-# A short run over every registered entry point and the main paths of each
+# A short run over every registered entry point (.Call and .External) and the main paths of each
 # subsystem, small enough to finish under valgrind in a few minutes. Memory
 # errors are valgrind's to report; this script fails only if an entry point
 # has no sample call or a call errors where it should give a value.
@@ -26,6 +26,28 @@ if (length(not_registered) > 0) {
 failed <- character(0)
 for (name in registered) {
   value <- tryCatch(do.call(.Call, c(list(get(name, envir = asNamespace("quorix"))), calls[[name]])),
+                    error = function(e) e)
+  if (inherits(value, "error")) {
+    failed <- c(failed, sprintf("%s: %s", name, conditionMessage(value)))
+  }
+  cat(sprintf("%-40s %s\n", name, if (inherits(value, "error")) "error" else "ok"))
+}
+
+# The R layer's own routines (.External), each with its sample arguments.
+registered_ext <- vapply(getDLLRegisteredRoutines("quorix")$.External, `[[`, "", "name")
+ext_calls <- representative_ext_calls()
+no_sample <- setdiff(registered_ext, names(ext_calls))
+if (length(no_sample) > 0) {
+  stop("no sample call for the .External routine(s): ", paste(no_sample, collapse = ", "),
+       "; add one to representative_ext_calls()")
+}
+not_registered <- setdiff(names(ext_calls), registered_ext)
+if (length(not_registered) > 0) {
+  stop("sample calls for .External routines that are not registered: ",
+       paste(not_registered, collapse = ", "))
+}
+for (name in registered_ext) {
+  value <- tryCatch(do.call(.External, c(list(get(name, envir = asNamespace("quorix"))), ext_calls[[name]])),
                     error = function(e) e)
   if (inherits(value, "error")) {
     failed <- c(failed, sprintf("%s: %s", name, conditionMessage(value)))
@@ -96,6 +118,40 @@ ints <- c("0", "-2147483647", "2147483647", "2147483648", "+12", "1e3", " 7", NA
 check("integer parse", identical(qx_parse_integer(ints)[1:3], c(0L, -2147483647L, 2147483647L)))
 
 check("info", is.list(qx_info()) || is.character(qx_info()))
+
+# ISO weeks: every day of a few years there and back.
+week_days <- as.Date(c(-1000:1000, 19000:19800), origin = "1970-01-01")
+weeks <- qx_iso_week(week_days)
+check("iso week round trip",
+      identical(as.numeric(qx_date_from_iso_week(weeks$year, weeks$week, weeks$day)),
+                as.numeric(week_days)))
+
+# Tables: the CSV writer (text, a plain file and gzip, every column kind and
+# fixed decimals), read back through type conversion; the locale object.
+table <- data.frame(
+  d = c(x[1:6], NA), i = c(1L, NA, -3L, 4L, 5L, 6L, 7L), l = c(TRUE, NA, FALSE, TRUE, TRUE, FALSE, NA),
+  s = c("a,b", "q\"q", "", NA, "\u00e9", " lead", "x\ny"),
+  f = factor(c("u", "v", NA, "u", "v", "u", "w")),
+  day = as.Date(days[1:7], origin = "1970-01-01"),
+  at = as.POSIXct(secs[1:7], origin = "1970-01-01", tz = "UTC"),
+  stringsAsFactors = FALSE
+)
+text <- qx_format_csv(table, na = "NA")
+check("csv text", is.character(text) && length(text) == 1L && !is.na(text))
+back <- qx_type_convert(utils::read.csv(text = text, colClasses = "character", na.strings = "NA"),
+                        na = "NA")
+check("csv read back", identical(back$d, table$d) && identical(back$s, table$s) &&
+      identical(back$day, table$day) && identical(as.numeric(back$at), as.numeric(table$at)))
+check("csv fixed decimals", is.character(qx_format_csv(table, digits = c(d = 3, at = 2))))
+for (ext in c(".csv", ".csv.gz")) {
+  path <- tempfile(fileext = ext)
+  qx_write_csv(table, path)
+  qx_write_csv(table, path, append = TRUE)
+  lines <- readLines(if (ext == ".csv") path else gzfile(path))
+  check(sprintf("csv file %s", ext), length(lines) >= 2 * nrow(table) + 1)
+  unlink(path)
+}
+check("locale", inherits(qx_locale(decimal_mark = ",", tz = "UTC"), "qx_locale"))
 
 if (length(failed) > 0) {
   stop("smoke run failed:\n", paste(failed, collapse = "\n"))
