@@ -15,7 +15,10 @@
 
 #define QX_EXT_ROUTINES(X)                      \
     X(quorix_ext_iso_week,                1)    \
-    X(quorix_ext_date_from_iso_week,      3)
+    X(quorix_ext_date_from_iso_week,      3)    \
+    X(quorix_ext_parse,                   5)    \
+    X(quorix_ext_type_convert,            6)    \
+    X(quorix_ext_format_fixed,            2)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);
 QX_EXT_ROUTINES(QX_DECLARE_EXT_ROUTINE)
