@@ -74,8 +74,9 @@ static inline qx_na_set qx_na_set_make(SEXP na) {
     for (R_xlen_t i = 0; i < n; i++) {
         SEXP s = STRING_ELT(na, i);
         if (s == NA_STRING) continue;
-        const char *p = R_CHAR(s);
-        const size_t len = (size_t)LENGTH(s);
+        // Compared as R compares strings: in UTF-8 (see qx_apply_rules).
+        const char *p = (Rf_getCharCE(s) == CE_LATIN1) ? Rf_translateCharUTF8(s) : R_CHAR(s);
+        const size_t len = (Rf_getCharCE(s) == CE_LATIN1) ? strlen(p) : (size_t)LENGTH(s);
         if (qx_na_has(&set, p, len)) continue;
         size_t k = (size_t)qx_na_hash(p, len) & set.mask;
         while (set.slots[k].ptr) k = (k + 1) & set.mask;
@@ -96,12 +97,11 @@ struct qx_rules {
 
 enum qx_outcome : uint8_t { QX_ELEMENT_VALUE, QX_ELEMENT_MISSING, QX_ELEMENT_FAILED };
 
-// The outcome of one present element's bytes under the rules. `parse(first,
-// last)` must read exactly the whole range, store its value and return true,
-// or return false (it may then have stored anything: the caller stores NA).
+// The outcome of one present element's bytes under the rules (see
+// qx_apply_rules).
 template <typename Parse>
-__attribute__((always_inline)) static inline qx_outcome qx_apply_rules(const qx_rules *rules, qx_bytes b,
-                                                                      Parse parse) {
+__attribute__((always_inline)) static inline qx_outcome qx_apply_rules_bytes(const qx_rules *rules, qx_bytes b,
+                                                                            Parse parse) {
     const char *first = (const char *)b.ptr, *last = first + b.len;
     if (rules->na && qx_na_has(rules->na, first, b.len)) return QX_ELEMENT_MISSING;
     if (rules->trim && b.len > 0 && (qx_is_space((uint8_t)first[0]) || qx_is_space((uint8_t)last[-1]))) {
@@ -111,6 +111,26 @@ __attribute__((always_inline)) static inline qx_outcome qx_apply_rules(const qx_
         if (rules->na && qx_na_has(rules->na, first, (size_t)(last - first))) return QX_ELEMENT_MISSING;
     }
     return parse(first, last) ? QX_ELEMENT_VALUE : QX_ELEMENT_FAILED;
+}
+
+// The outcome of one present element (a CHARSXP, not NA) under the rules.
+// `parse(first, last)` must read exactly the whole range, store its value and
+// return true, or return false (it may then have stored anything: the caller
+// stores NA). Texts are matched against `na` as R's match() compares
+// strings: an element marked latin1 (rare: R makes strings UTF-8 or native)
+// is read in its UTF-8 translation, like the `na` set; the translation lives
+// only during this call.
+template <typename Parse>
+__attribute__((always_inline)) static inline qx_outcome qx_apply_rules(const qx_rules *rules, SEXP elt,
+                                                                      Parse parse) {
+    if (__builtin_expect(rules->na && Rf_getCharCE(elt) == CE_LATIN1, 0)) {
+        const void *mark = vmaxget();
+        const char *utf8 = Rf_translateCharUTF8(elt);
+        const qx_outcome o = qx_apply_rules_bytes(rules, {(const uint8_t *)utf8, strlen(utf8)}, parse);
+        vmaxset(mark);
+        return o;
+    }
+    return qx_apply_rules_bytes(rules, qx_chars(elt), parse);
 }
 
 // Positions of the elements that failed, 0-based, in R_alloc memory that
@@ -159,12 +179,12 @@ static inline SEXP qx_failures_index(const qx_failures *f) {
 template <typename Parse, typename StoreNA>
 __attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, const qx_rules *rules, Parse parse,
                                                                    StoreNA store_na, qx_failures *failures) {
-    qx_each_string(
+    qx_each_string_node(
         x,
-        [&](R_xlen_t i, qx_bytes b) {
+        [&](R_xlen_t i, SEXP elt) {
             if (failures && failures->count >= failures->limit) return;
             const qx_outcome o =
-                qx_apply_rules(rules, b, [&](const char *first, const char *last) { return parse(i, first, last); });
+                qx_apply_rules(rules, elt, [&](const char *first, const char *last) { return parse(i, first, last); });
             if (o == QX_ELEMENT_VALUE) return;
             store_na(i);
             if (o == QX_ELEMENT_FAILED && failures) qx_failures_add(failures, i);

@@ -90,7 +90,11 @@ routines <- local({
 representative_ext_calls <- function() {
   list(
     quorix_ext_iso_week = list(c(0, 19782.5, NA, 1e10)),
-    quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7))
+    quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
+    quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ","),
+    quorix_ext_type_convert = list(list(c("1", "2.5", NA), c("x", "1")), c(0L, 3L), c("", "NA"),
+                                   TRUE, FALSE, "."),
+    quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L)
   )
 }
 
