@@ -39,6 +39,7 @@ struct qx_na_set {
     qx_na_entry *slots;
     size_t mask; // number of slots - 1
     R_xlen_t count;
+    bool ascii; // every text is ASCII
 };
 
 // FNV-1a over the bytes: the texts are short, and the table only needs an
@@ -69,7 +70,7 @@ static inline qx_na_set qx_na_set_make(SEXP na) {
     const R_xlen_t n = XLENGTH(na);
     size_t slots = 4;
     while (slots < 2 * (size_t)n) slots *= 2;
-    qx_na_set set = {0, (qx_na_entry *)R_alloc(slots, sizeof(qx_na_entry)), slots - 1, 0};
+    qx_na_set set = {0, (qx_na_entry *)R_alloc(slots, sizeof(qx_na_entry)), slots - 1, 0, true};
     memset(set.slots, 0, slots * sizeof(qx_na_entry));
     for (R_xlen_t i = 0; i < n; i++) {
         SEXP s = STRING_ELT(na, i);
@@ -83,6 +84,7 @@ static inline qx_na_set qx_na_set_make(SEXP na) {
         set.slots[k] = {p, len};
         set.lengths |= qx_na_length_bit(len);
         set.count++;
+        for (size_t j = 0; j < len; j++) set.ascii &= (uint8_t)p[j] < 0x80;
     }
     return set;
 }
@@ -119,11 +121,13 @@ __attribute__((always_inline)) static inline qx_outcome qx_apply_rules_bytes(con
 // stores NA). Texts are matched against `na` as R's match() compares
 // strings: an element marked latin1 (rare: R makes strings UTF-8 or native)
 // is read in its UTF-8 translation, like the `na` set; the translation lives
-// only during this call.
+// only during this call. With an all-ASCII `na` set the bytes as stored
+// decide alone: ASCII is the same in both encodings, and a latin1 text with
+// other bytes equals no ASCII text in either (nor parses in either).
 template <typename Parse>
 __attribute__((always_inline)) static inline qx_outcome qx_apply_rules(const qx_rules *rules, SEXP elt,
                                                                       Parse parse) {
-    if (__builtin_expect(rules->na && Rf_getCharCE(elt) == CE_LATIN1, 0)) {
+    if (__builtin_expect(rules->na && !rules->na->ascii && Rf_getCharCE(elt) == CE_LATIN1, 0)) {
         const void *mark = vmaxget();
         const char *utf8 = Rf_translateCharUTF8(elt);
         const qx_outcome o = qx_apply_rules_bytes(rules, {(const uint8_t *)utf8, strlen(utf8)}, parse);
@@ -248,6 +252,22 @@ static constexpr size_t QX_FRACTION_DIGITS_KEPT = 1100;
 // -|whole| + 0.F = -((|whole| - 1) + (1 - 0.F))), and read by the core's
 // correctly rounded parser, so seconds and fraction are rounded once.
 static inline double qx_exact_seconds(int64_t whole, const char *frac, const char *frac_last) {
+    // The usual case: whole * 10^k + F is an integer below 2^53 in
+    // magnitude and 10^k (k <= 15) a double, both exact, so under round to
+    // nearest their IEEE quotient is the sum correctly rounded, with no text
+    // to write.
+    const size_t k0 = (size_t)(frac_last - frac);
+    if (k0 <= 15 && qx_rounds_to_nearest()) {
+        const uint64_t scale = QX_POW10_U64[k0];
+        const uint64_t magnitude = whole < 0 ? 0 - (uint64_t)whole : (uint64_t)whole;
+        if (magnitude < (UINT64_C(1) << 53) / scale) {
+            uint64_t f = 0;
+            for (const char *p = frac; p < frac_last; p++) f = f * 10 + (uint64_t)(*p - '0');
+            // |m| < 2^53 + 10^15: no overflow.
+            const int64_t m = whole * (int64_t)scale + (int64_t)f;
+            if (m > -(INT64_C(1) << 53) && m < (INT64_C(1) << 53)) return (double)m / (double)scale;
+        }
+    }
     bool sticky = false;
     if ((size_t)(frac_last - frac) > QX_FRACTION_DIGITS_KEPT) {
         for (const char *p = frac + QX_FRACTION_DIGITS_KEPT; p < frac_last; p++) sticky |= *p != '0';

@@ -36,6 +36,8 @@ test_that("a date-time with any fraction reads as the double nearest the instant
   doubles <- list(
     random = runif(1e5, -2e9, 2e9),
     nanosecond_steps = 1.5e9 + (0:2e4) * 1e-9,
+    # 16 and more fraction digits, on both sides of the epoch
+    near_the_epoch = runif(2e4, -1, 1) * 10^-sample(0:5, 2e4, TRUE),
     around_the_epoch = c(-1:1 * 1e-3, -0.5, 0.5, -1.25e-6, 86399.9999999999, -86400.0000000001)
   )
   for (name in names(doubles)) {
