@@ -34,8 +34,12 @@ struct qx_na_entry {
     size_t len;
 };
 
+// Sets of at most this many texts are searched in order instead of hashed.
+static constexpr R_xlen_t QX_NA_LINEAR = 4;
+
 struct qx_na_set {
     uint64_t lengths;
+    qx_na_entry list[QX_NA_LINEAR]; // the texts in order, while count <= QX_NA_LINEAR
     qx_na_entry *slots;
     size_t mask; // number of slots - 1
     R_xlen_t count;
@@ -56,6 +60,12 @@ static inline uint64_t qx_na_length_bit(size_t len) { return (uint64_t)1 << (len
 __attribute__((always_inline)) static inline bool qx_na_has(const qx_na_set *set, const char *p,
                                                             size_t n) {
     if (!(set->lengths & qx_na_length_bit(n))) return false;
+    if (set->count <= QX_NA_LINEAR) {
+        // A few texts (the usual c("", "NA")): compare in place, no hash.
+        for (R_xlen_t k = 0; k < set->count; k++)
+            if (qx_equals(set->list[k].ptr, set->list[k].len, p, n)) return true;
+        return false;
+    }
     for (size_t k = (size_t)qx_na_hash(p, n) & set->mask;; k = (k + 1) & set->mask) {
         const qx_na_entry e = set->slots[k];
         if (!e.ptr) return false;
@@ -70,7 +80,7 @@ static inline qx_na_set qx_na_set_make(SEXP na) {
     const R_xlen_t n = XLENGTH(na);
     size_t slots = 4;
     while (slots < 2 * (size_t)n) slots *= 2;
-    qx_na_set set = {0, (qx_na_entry *)R_alloc(slots, sizeof(qx_na_entry)), slots - 1, 0, true};
+    qx_na_set set = {0, {}, (qx_na_entry *)R_alloc(slots, sizeof(qx_na_entry)), slots - 1, 0, true};
     memset(set.slots, 0, slots * sizeof(qx_na_entry));
     for (R_xlen_t i = 0; i < n; i++) {
         SEXP s = STRING_ELT(na, i);
@@ -82,6 +92,7 @@ static inline qx_na_set qx_na_set_make(SEXP na) {
         size_t k = (size_t)qx_na_hash(p, len) & set.mask;
         while (set.slots[k].ptr) k = (k + 1) & set.mask;
         set.slots[k] = {p, len};
+        if (set.count < QX_NA_LINEAR) set.list[set.count] = {p, len};
         set.lengths |= qx_na_length_bit(len);
         set.count++;
         for (size_t j = 0; j < len; j++) set.ascii &= (uint8_t)p[j] < 0x80;
@@ -100,17 +111,21 @@ struct qx_rules {
 enum qx_outcome : uint8_t { QX_ELEMENT_VALUE, QX_ELEMENT_MISSING, QX_ELEMENT_FAILED };
 
 // The outcome of one present element's bytes under the rules (see
-// qx_apply_rules).
-template <typename Parse>
-__attribute__((always_inline)) static inline qx_outcome qx_apply_rules_bytes(const qx_rules *rules, qx_bytes b,
+// qx_apply_rules), with whether there is an `na` set and `trim` fixed at
+// compile time, so the element loop carries no test for an option that is
+// off.
+template <bool HasNA, bool Trim, typename Parse>
+__attribute__((always_inline)) static inline qx_outcome qx_apply_rules_bytes(const qx_na_set *na, qx_bytes b,
                                                                             Parse parse) {
     const char *first = (const char *)b.ptr, *last = first + b.len;
-    if (rules->na && qx_na_has(rules->na, first, b.len)) return QX_ELEMENT_MISSING;
-    if (rules->trim && b.len > 0 && (qx_is_space((uint8_t)first[0]) || qx_is_space((uint8_t)last[-1]))) {
+    if (HasNA && qx_na_has(na, first, b.len)) return QX_ELEMENT_MISSING;
+    // Every white space byte is below 0x21: one comparison per end rules out
+    // the usual element before qx_trim looks closer.
+    if (Trim && b.len > 0 && ((uint8_t)first[0] <= 0x20 || (uint8_t)last[-1] <= 0x20)) {
         const qx_span s = qx_trim(first, b.len);
         last = first + s.end;
         first += s.begin;
-        if (rules->na && qx_na_has(rules->na, first, (size_t)(last - first))) return QX_ELEMENT_MISSING;
+        if (HasNA && qx_na_has(na, first, (size_t)(last - first))) return QX_ELEMENT_MISSING;
     }
     return parse(first, last) ? QX_ELEMENT_VALUE : QX_ELEMENT_FAILED;
 }
@@ -124,17 +139,28 @@ __attribute__((always_inline)) static inline qx_outcome qx_apply_rules_bytes(con
 // only during this call. With an all-ASCII `na` set the bytes as stored
 // decide alone: ASCII is the same in both encodings, and a latin1 text with
 // other bytes equals no ASCII text in either (nor parses in either).
-template <typename Parse>
-__attribute__((always_inline)) static inline qx_outcome qx_apply_rules(const qx_rules *rules, SEXP elt,
-                                                                      Parse parse) {
-    if (__builtin_expect(rules->na && !rules->na->ascii && Rf_getCharCE(elt) == CE_LATIN1, 0)) {
+template <bool HasNA, bool Trim, typename Parse>
+__attribute__((always_inline)) static inline qx_outcome qx_apply_rules_as(const qx_na_set *na, SEXP elt,
+                                                                         Parse parse) {
+    if (HasNA && __builtin_expect(!na->ascii && Rf_getCharCE(elt) == CE_LATIN1, 0)) {
         const void *mark = vmaxget();
         const char *utf8 = Rf_translateCharUTF8(elt);
-        const qx_outcome o = qx_apply_rules_bytes(rules, {(const uint8_t *)utf8, strlen(utf8)}, parse);
+        const qx_outcome o = qx_apply_rules_bytes<HasNA, Trim>(na, {(const uint8_t *)utf8, strlen(utf8)}, parse);
         vmaxset(mark);
         return o;
     }
-    return qx_apply_rules_bytes(rules, qx_chars(elt), parse);
+    return qx_apply_rules_bytes<HasNA, Trim>(na, qx_chars(elt), parse);
+}
+
+// qx_apply_rules_as under the options of `rules`, for single elements.
+template <typename Parse>
+static inline qx_outcome qx_apply_rules(const qx_rules *rules, SEXP elt, Parse parse) {
+    if (rules->na) {
+        return rules->trim ? qx_apply_rules_as<true, true>(rules->na, elt, parse)
+                           : qx_apply_rules_as<true, false>(rules->na, elt, parse);
+    }
+    return rules->trim ? qx_apply_rules_as<false, true>(nullptr, elt, parse)
+                       : qx_apply_rules_as<false, false>(nullptr, elt, parse);
 }
 
 // Positions of the elements that failed, 0-based, in R_alloc memory that
@@ -180,15 +206,15 @@ static inline SEXP qx_failures_index(const qx_failures *f) {
 // stores its value (see qx_apply_rules); `store_na(i)` stores NA for missing
 // and failed elements. Failures are recorded in `failures` when it is not
 // NULL, up to its limit, after which the remaining elements are skipped.
-template <typename Parse, typename StoreNA>
-__attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, const qx_rules *rules, Parse parse,
-                                                                   StoreNA store_na, qx_failures *failures) {
+template <bool HasNA, bool Trim, typename Parse, typename StoreNA>
+__attribute__((always_inline)) static inline void qx_parse_elements_as(SEXP x, const qx_na_set *na, Parse &parse,
+                                                                      StoreNA &store_na, qx_failures *failures) {
     qx_each_string_node(
         x,
         [&](R_xlen_t i, SEXP elt) {
             if (failures && failures->count >= failures->limit) return;
-            const qx_outcome o =
-                qx_apply_rules(rules, elt, [&](const char *first, const char *last) { return parse(i, first, last); });
+            const qx_outcome o = qx_apply_rules_as<HasNA, Trim>(
+                na, elt, [&](const char *first, const char *last) { return parse(i, first, last); });
             if (o == QX_ELEMENT_VALUE) return;
             store_na(i);
             if (o == QX_ELEMENT_FAILED && failures) qx_failures_add(failures, i);
@@ -198,20 +224,32 @@ __attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, cons
         });
 }
 
+template <typename Parse, typename StoreNA>
+__attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, const qx_rules *rules, Parse parse,
+                                                                   StoreNA store_na, qx_failures *failures) {
+    if (rules->na) {
+        if (rules->trim) qx_parse_elements_as<true, true>(x, rules->na, parse, store_na, failures);
+        else qx_parse_elements_as<true, false>(x, rules->na, parse, store_na, failures);
+    } else {
+        if (rules->trim) qx_parse_elements_as<false, true>(x, nullptr, parse, store_na, failures);
+        else qx_parse_elements_as<false, false>(x, nullptr, parse, store_na, failures);
+    }
+}
+
 // ---- the types' whole-element readers -------------------------------------------
 
 // Each reads all of [first, last) or returns false; none skips white space
 // (that is the rules' `trim`).
 
 // The eight words as.logical() reads.
-static inline bool qx_read_logical(const char *first, const char *last, int *out) {
+__attribute__((always_inline)) static inline bool qx_read_logical(const char *first, const char *last, int *out) {
     const qx_parse_result r = qx_parse_bool(first, last, QX_BOOL_R_WORDS, out);
     return r.status == QX_OK && r.ptr == last;
 }
 
 // An optional sign and decimal digits within R's integer range
 // (-2147483648 is R's NA, so it fails).
-static inline bool qx_read_integer(const char *first, const char *last, int *out) {
+__attribute__((always_inline)) static inline bool qx_read_integer(const char *first, const char *last, int *out) {
     int32_t v;
     const qx_parse_result r = qx_parse_i32(first, last, &v, QX_PARSE_ALLOW_PLUS, 10);
     if (r.status != QX_OK || r.ptr != last || v == INT32_MIN) return false;
@@ -221,7 +259,7 @@ static inline bool qx_read_integer(const char *first, const char *last, int *out
 
 // A decimal number with `mark` as its decimal point; overflow and underflow
 // keep their infinity or signed zero.
-static inline bool qx_read_double(const char *first, const char *last, char mark, double *out) {
+__attribute__((always_inline)) static inline bool qx_read_double(const char *first, const char *last, char mark, double *out) {
     const qx_parse_result r = qx_parse_f64(first, last, out, QX_PARSE_ALLOW_PLUS, mark);
     return (r.status == QX_OK || r.status == QX_ERR_RANGE) && r.ptr == last;
 }
@@ -231,7 +269,7 @@ static inline bool qx_read_double(const char *first, const char *last, char mark
 static constexpr int QX_R_DATE_FLAGS = QX_DATE_EXPANDED | QX_DATE_EXPANDED7;
 
 // A date, as its day count (exact in a double for every seven-digit year).
-static inline bool qx_read_date(const char *first, const char *last, int flags, double *out) {
+__attribute__((always_inline)) static inline bool qx_read_date(const char *first, const char *last, int flags, double *out) {
     qx_datetime dt;
     const qx_parse_result r = qx_parse_date(first, last, &dt, flags);
     if (r.status != QX_OK || r.ptr != last) return false;
@@ -310,7 +348,7 @@ static inline double qx_exact_seconds(int64_t whole, const char *frac, const cha
 }
 
 // A date-time as seconds since the epoch, seconds and fraction rounded once.
-static inline bool qx_read_datetime(const char *first, const char *last, int flags, double *out) {
+__attribute__((always_inline)) static inline bool qx_read_datetime(const char *first, const char *last, int flags, double *out) {
     qx_datetime dt;
     qx_fraction_digits frac;
     const qx_parse_result r = qx_parse_datetime_fraction(first, last, &dt, flags, &frac);

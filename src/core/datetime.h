@@ -77,11 +77,12 @@ static inline int64_t qx_days_from_civil64(int32_t year, uint32_t month, uint32_
 
 // Day count of a civil date, exact in 64 bits for every 32-bit year (the
 // seven-digit years of the expanded form included, whose days lie outside 32
-// bits). The Gregorian calendar repeats every 400 years (146097 days), so the
-// year is moved by whole cycles into 0..399, where qx_days_from_civil64 is
-// exact, and the cycles are added back. Month and day as for
+// bits). qx_days_from_civil64 is exact above -5881600; below, where it would
+// wrap, the year is moved by whole 400-year cycles of 146097 days (the
+// Gregorian calendar repeats) into 0..399 and the cycles are added back. Month and day as for
 // qx_days_from_civil64.
 static inline int64_t qx_days_from_civil_wide(int32_t year, uint32_t month, uint32_t day) {
+    if (year > -QX_ERA_YEARS) return qx_days_from_civil64(year, month, day);
     const int64_t cycles = ((int64_t)year - (((int64_t)year % 400) + 400) % 400) / 400;
     const int32_t in_cycle = (int32_t)((int64_t)year - cycles * 400);
     return qx_days_from_civil64(in_cycle, month, day) + cycles * 146097;
