@@ -60,14 +60,23 @@ describe_type <- function(x) {
 is_plain <- function(x, test) test(x) && !is.object(x)
 is_plain_number <- function(x) is_plain(x, is.numeric)
 
+# Text: any character vector, classed ones included (glue strings, file
+# paths): their class adds behaviour, not a different kind of value.
+is_text <- function(x) is.character(x)
+
+# A table column that qx_type_convert() reads: text of the table's length,
+# not marked with I() (kept as it is on purpose) and not a matrix (whose
+# cells are not one column of values).
+is_text_column <- function(x) is_text(x) && !inherits(x, "AsIs") && is.null(dim(x))
+
 # ---- input vectors -------------------------------------------------------------
 
 check_character <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  if (!is_plain(x, is.character)) abort_must(arg, "a character vector", x, call)
+  if (!is_text(x)) abort_must(arg, "a character vector", x, call)
 }
 
 check_text_or_raw <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  if (!is_plain(x, is.character) && !is_plain(x, is.raw)) {
+  if (!is_text(x) && !is_plain(x, is.raw)) {
     abort_must(arg, "a character or raw vector", x, call)
   }
 }
@@ -75,7 +84,7 @@ check_text_or_raw <- function(x, arg = rlang::caller_arg(x), call = rlang::calle
 # Text, bytes, or a list whose elements are raw vectors or NULL (what the
 # decoders return).
 check_text_raw_or_list <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  if (is_plain(x, is.character) || is_plain(x, is.raw)) return(invisible())
+  if (is_text(x) || is_plain(x, is.raw)) return(invisible())
   if (!is_plain(x, is.list)) {
     abort_must(arg, "a character vector, a raw vector or a list of raw vectors", x, call)
   }
@@ -204,7 +213,7 @@ check_table_or_text <- function(x, arg = rlang::caller_arg(x), call = rlang::cal
     abort_arg(sprintf("`%s` must be a data frame or a character vector, not a matrix. %s", arg,
                       "Convert it with as.data.frame() first."), call)
   }
-  if (!is_plain(x, is.character)) abort_must(arg, "a data frame or a character vector", x, call)
+  if (!is_text(x)) abort_must(arg, "a data frame or a character vector", x, call)
 }
 
 # `col_types` of qx_type_convert(): NULL, or types by column name (a single
@@ -233,8 +242,13 @@ check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_typ
 
   if (!table) {
     if (length(col_types) != 1L || !is.null(names(col_types))) {
+      got <- if (length(col_types) == 1L) {
+        sprintf("a type named \"%s\"", names(col_types))
+      } else {
+        describe_scalar(col_types)
+      }
       abort_arg(sprintf("For a character vector `x`, `%s` must be a single unnamed type, not %s.",
-                        arg, describe_scalar(col_types)), call)
+                        arg, got), call)
     }
     if (length(unknown) > 0L) {
       abort_arg(sprintf("`%s` is the unknown type %s; the types are %s.", arg,
@@ -261,9 +275,14 @@ check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_typ
     abort_arg(sprintf("`%s` names column `%s`, which `x` does not have.", arg, absent[1]), call)
   }
   for (j in which(names(x) %in% given)) {
-    if (!is_plain(x[[j]], is.character)) {
+    if (!is_text_column(x[[j]])) {
+      what <- if (is.character(x[[j]])) {
+        if (inherits(x[[j]], "AsIs")) "text marked with I()" else "a character matrix"
+      } else {
+        describe_type(x[[j]])
+      }
       abort_arg(sprintf("`%s` names column `%s`, which is %s: only character columns are converted.",
-                        arg, names(x)[j], describe_type(x[[j]])), call)
+                        arg, names(x)[j], what), call)
     }
   }
   hit <- match(names(x), given)

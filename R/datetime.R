@@ -108,7 +108,8 @@ qx_datetime_fields <- function(x, na = c("", "NA"), trim = TRUE) {
 #' @param x A `Date` vector, or a plain numeric vector of days since
 #'   1970-01-01 (fractions of a day are dropped, rounding down).
 #' @return A character vector as long as `x`, with the names of `x`; `NA` for
-#'   `NA`, non-finite values and day counts outside -2147483648 to 2147483647.
+#'   `NA`, non-finite values and values whose day (rounded down) lies outside
+#'   -2147483648 to 2147483647.
 #' @section Errors:
 #' An `x` of another type is an error of class `quorix_error_arg`; a
 #' date-time (`POSIXct`, `POSIXlt`) is sent to [qx_format_datetime()].
@@ -120,7 +121,12 @@ qx_datetime_fields <- function(x, na = c("", "NA"), trim = TRUE) {
 #' qx_format_date(c(0, -1, 2.9, 2932897))
 qx_format_date <- function(x) {
   check_date_input(x)
-  out <- .Call(quorix_format_date, as.double(unclass(x)))
+  days <- as.double(unclass(x))
+  # Fractions of a day round down, so the last day's fractions are in range
+  # too (the entry point tests the range before flooring).
+  last <- which(days > 2147483647 & days < 2147483648)
+  if (length(last) > 0L) days[last] <- 2147483647
+  out <- .Call(quorix_format_date, days)
   names(out) <- names(x)
   out
 }
@@ -128,19 +134,27 @@ qx_format_date <- function(x) {
 #' Format date-times as ISO-8601 text
 #'
 #' Writes each instant in UTC as `YYYY-MM-DDThh:mm:ssZ`, whatever time zone
-#' `x` is displayed in. By default the fraction of the second is rounded to
-#' the microsecond and written with the fewest of 0, 3 or 6 digits that show
-#' it exactly; `digits` asks for a fixed number of fraction digits instead.
-#' Rounding is half up, and a fraction that rounds to a whole second carries
-#' into the seconds.
+#' `x` is displayed in. By default the text is exact: its fraction of the
+#' second has the fewest digits with which the text, read as one decimal
+#' number of seconds, gives back the same double (`1.5` is `".5"`, a third of
+#' a second past a present-day instant takes seven digits, an instant near
+#' 1970 may take more than nine). `digits` asks for a fixed number of fraction
+#' digits instead, rounded half up; a fraction that rounds to a whole second
+#' carries into the seconds.
+#'
+#' The exact default replaces an earlier one that rounded the fraction to the
+#' microsecond and wrote 0, 3 or 6 digits: a double holds a present-day
+#' instant to about a quarter of a microsecond, so that text changed most
+#' fractional instants on the way back, and nine fixed digits still miss some
+#' (an instant near 1970 holds more than nine fraction digits).
 #'
 #' Years outside 0 to 9999 are written with a sign and six or seven digits
 #' (`"-000001-12-31T23:59:59Z"`), which [qx_parse_datetime()] reads back.
 #'
 #' @param x A `POSIXct` or `POSIXlt` vector, or a plain numeric vector of
 #'   seconds since 1970-01-01T00:00:00Z.
-#' @param digits `NULL` (the default) for the automatic fraction, or a whole
-#'   number from 0 to 9: the number of fraction digits.
+#' @param digits `NULL` (the default) for the exact text, or a whole number
+#'   from 0 to 9: the number of fraction digits.
 #' @return A character vector as long as `x`, with the names of `x`; `NA` for
 #'   `NA`, non-finite values and magnitudes above 1.8e14 seconds (about 5.7
 #'   million years).
@@ -154,6 +168,8 @@ qx_format_date <- function(x) {
 #' t <- as.POSIXct("2024-05-06 07:08:09.25", tz = "UTC")
 #' qx_format_datetime(t)
 #' qx_format_datetime(t, digits = 0)
+#' # Exact: the text reads back to the same double
+#' qx_format_datetime(t + c(1/3, 1e-6))
 #' qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
 qx_format_datetime <- function(x, digits = NULL) {
   check_datetime_input(x)
@@ -162,8 +178,8 @@ qx_format_datetime <- function(x, digits = NULL) {
   }
   keep <- names(x)
   if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)
-  out <- .Call(quorix_format_datetime, as.double(unclass(x)),
-               if (is.null(digits)) -1L else as.integer(digits))
+  out <- .External(quorix_ext_format_datetime, as.double(unclass(x)),
+                   if (is.null(digits)) -1L else as.integer(digits))
   names(out) <- keep
   out
 }

@@ -32,13 +32,13 @@ PROBLEMS_SHOWN <- 5L
 # a table): it becomes a third field of the report and prefixes each line shown.
 report_problems <- function(value, index, text, call, what, column = NULL) {
   if (length(index) == 0L) return(value)
-  attr(value, "problems") <- new_problems(index, text, column)
+  value <- set_problems(value, new_problems(index, text, column))
   shown <- seq_len(min(length(index), PROBLEMS_SHOWN))
   lines <- sprintf("  %s[%s] %s", if (is.null(column)) "" else column[shown],
                    format(index[shown], scientific = FALSE),
                    encodeString(text[shown], quote = "\""))
   more <- if (length(index) > PROBLEMS_SHOWN) {
-    sprintf("  ... and %d more", length(index) - PROBLEMS_SHOWN)
+    sprintf("  ... and %s more", format_count(length(index) - PROBLEMS_SHOWN))
   }
   warn_parse(paste(c(
     sprintf("%s of `x` could not be read as %s:",
@@ -48,8 +48,21 @@ report_problems <- function(value, index, text, call, what, column = NULL) {
   value
 }
 
-count_elements <- function(n) {
-  sprintf("%s element%s", format(n, big.mark = ",", scientific = FALSE), if (n == 1) "" else "s")
+count_elements <- function(n) sprintf("%s element%s", format_count(n), if (n == 1) "" else "s")
+
+# Counts in messages: digits grouped by commas ("178,037").
+format_count <- function(n) format(n, big.mark = ",", scientific = FALSE)
+
+# The "problems" attribute of a result. A data.table is given it in place
+# (data.table::setattr()): `attr<-` would copy it, and the copy's pointer to
+# itself would no longer match, so data.table would warn at the next `:=`.
+set_problems <- function(value, problems) {
+  if (inherits(value, "data.table") && requireNamespace("data.table", quietly = TRUE)) {
+    data.table::setattr(value, "problems", problems)
+    return(value)
+  }
+  attr(value, "problems") <- problems
+  value
 }
 
 new_problems <- function(index = integer(0), text = character(0), column = NULL) {

@@ -49,6 +49,10 @@
 #'   Compare [utils::type.convert()] and `readr::type_convert()`.
 #' * [qx_problems()]: the elements a parser or `qx_type_convert()` could not
 #'   read, with their positions. Compare `readr::problems()`.
+#' * [qx_write_csv()] and [qx_format_csv()]: a data frame to CSV text whose
+#'   doubles and date-times read back exactly, written natively in chunks
+#'   (gzip for a `.gz` file). Compare `data.table::fwrite()` and
+#'   `readr::write_csv()`.
 #' * Every parser takes `na` (texts that mean missing) and `trim` (white space
 #'   around an element ignored or refused); [qx_parse_double()] also takes
 #'   `decimal_mark`.

@@ -31,8 +31,18 @@
 #'
 #' A character result keeps its text exactly as given: `trim` does not change
 #' it, and only the elements whose text is exactly one of `na` become `NA`.
-#' Columns that are not plain character vectors (numbers, factors, lists,
-#' text marked with [I()], ...) are left as they are.
+#' Character columns of any class (glue strings, file paths) are read as
+#' text; columns of other types (numbers, factors, lists), text marked with
+#' [I()] and character matrices are left as they are.
+#'
+#' A converted column keeps the names of its text and the attributes a user
+#' gave it (`label`, `units`, `comment`, ...); its class is that of its new
+#' type. The table keeps its class, names and row names (automatic row names
+#' stay automatic); readr's `spec` attribute, which describes the text, is
+#' dropped. A data.table result shares no column with `x`; its key is cut
+#' short before the first column whose values changed, and its indices that
+#' involve such a column are dropped, as data.table does when a column
+#' changes.
 #'
 #' Guessing reads a column once in the common case: one native pass
 #' converts it under the type its first present element suggests, and only an
@@ -112,24 +122,28 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   table <- is.data.frame(x)
   columns <- if (table) unclass(x) else list(x)
   labels <- if (table) names(x) else "x"
-  text <- which(vapply(columns, is_plain, NA, is.character))
+  text <- which(vapply(columns, is_text_column, NA))
 
-  converted <- .External(quorix_ext_type_convert, columns[text],
-                         forced_codes(forced[text]),
-                         na, trim, guess_integer, ".")
+  converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
+                         forced_codes(forced[text]), na, trim, guess_integer, ".")
   columns[text] <- converted[[1]]
   types <- names(TEXT_TYPES)[converted[[2]]]
   failed <- list()
-  for (k in which(!vapply(converted[[3]], is.null, NA))) {
+  changed <- logical(length(columns))
+  for (k in seq_along(text)) {
     j <- text[k]
+    columns[[j]] <- keep_column_attributes(columns[[j]], x_text(x, j))
+    changed[j] <- !identical(columns[[j]], x_text(x, j))
     index <- converted[[3]][[k]]
-    failed[[length(failed) + 1L]] <- list(
-      index = index, text = x_text(x, j)[index], column = labels[j], type = types[k])
+    if (length(index) > 0L) {
+      failed[[length(failed) + 1L]] <- list(
+        index = index, text = x_text(x, j)[index], column = labels[j], type = types[k])
+    }
   }
   names(types) <- labels[text]
   if (verbose) message(format_col_types(types))
 
-  out <- if (table) rebuild_table(columns, x, types) else columns[[1]]
+  out <- if (table) rebuild_table(columns, x, types, changed) else columns[[1]]
   report_forced_failures(out, failed, environment())
 }
 
@@ -158,17 +172,65 @@ TYPE_WHAT <- c(logical = "logical values", integer = "integers", double = "doubl
 # ---- the result ------------------------------------------------------------------
 
 # The converted columns with the attributes of `x` (names, row names, class
-# and any others) and the chosen types.
-rebuild_table <- function(columns, x, types) {
+# and any others) and the chosen types. `changed` marks the columns whose
+# values differ from those of `x`.
+rebuild_table <- function(columns, x, types, changed) {
   attributes(columns) <- attributes(x)
+  # attributes() expands automatic row names into 1..n, which would then be
+  # stored as explicit ones.
+  if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(length(columns[[1]]))
   attr(columns, "problems") <- NULL  # from an earlier conversion of `x`
+  attr(columns, "spec") <- NULL      # readr's record of the text's column types
   attr(columns, "col_types") <- types
-  # A data.table keeps spare column slots, found through a pointer to itself
-  # that a copy made by R no longer matches; let data.table renew them.
-  if (inherits(columns, "data.table") && requireNamespace("data.table", quietly = TRUE)) {
-    columns <- data.table::setalloccol(columns)
-  }
+  if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed)
   columns
+}
+
+# A data.table is modified by reference, so its result must share no column
+# with `x`: an unchanged column is copied. Its key and indices describe the
+# order of the text; each that mentions a changed column no longer holds. The
+# key keeps its columns before the first changed one (a prefix of a sort key
+# is still sorted); an index goes when any of its columns changed. Last,
+# data.table renews its spare column slots, found through a pointer to
+# itself that a copy made by R no longer matches.
+rebuild_data_table <- function(columns, x, changed) {
+  for (j in which(!changed)) columns[[j]] <- rlang::duplicate(columns[[j]], shallow = FALSE)
+  gone <- names(x)[changed]
+  key <- attr(columns, "sorted", exact = TRUE)
+  if (!is.null(key)) {
+    hit <- match(TRUE, key %in% gone)
+    attr(columns, "sorted") <- if (is.na(hit)) key else if (hit > 1L) key[seq_len(hit - 1L)]
+  }
+  index <- attr(columns, "index", exact = TRUE)
+  if (!is.null(index)) {
+    orders <- setdiff(names(attributes(index)), "names")
+    for (name in orders) {
+      if (any(strsplit(sub("^__", "", name), "__", fixed = TRUE)[[1]] %in% gone)) {
+        attr(index, name) <- NULL
+      }
+    }
+    attr(columns, "index") <- if (length(setdiff(names(attributes(index)), "names")) > 0L) index
+  }
+  if (requireNamespace("data.table", quietly = TRUE)) columns <- data.table::setalloccol(columns)
+  columns
+}
+
+# Text with its class removed (glue strings, file paths), so that the
+# parsers' subsetting and matching see plain character vectors.
+unclass_text <- function(text) if (is.object(text)) unclass(text) else text
+
+# A converted column keeps the names of its text and the attributes a user
+# gave the column (a `label`, `units`, a `comment`); those that describe the
+# text as a vector (its class, dimensions, factor levels) are not carried
+# over, and the new value's own class and time zone stay.
+keep_column_attributes <- function(value, text) {
+  if (identical(value, text)) return(value)
+  extra <- attributes(text)
+  extra[c("class", "dim", "dimnames", "levels", "tzone", "problems")] <- NULL
+  for (name in names(extra)) {
+    if (name == "names" || is.null(attr(value, name, exact = TRUE))) attr(value, name) <- extra[[name]]
+  }
+  value
 }
 
 # "qx_type_convert: id <integer>, price <double>"

@@ -74,6 +74,10 @@ character, guessed or forced; \code{\link[=qx_col_types]{qx_col_types()}} gives 
 Compare \code{\link[utils:type.convert]{utils::type.convert()}} and \code{readr::type_convert()}.
 \item \code{\link[=qx_problems]{qx_problems()}}: the elements a parser or \code{qx_type_convert()} could not
 read, with their positions. Compare \code{readr::problems()}.
+\item \code{\link[=qx_write_csv]{qx_write_csv()}} and \code{\link[=qx_format_csv]{qx_format_csv()}}: a data frame to CSV text whose
+doubles and date-times read back exactly, written natively in chunks
+(gzip for a \code{.gz} file). Compare \code{data.table::fwrite()} and
+\code{readr::write_csv()}.
 \item Every parser takes \code{na} (texts that mean missing) and \code{trim} (white space
 around an element ignored or refused); \code{\link[=qx_parse_double]{qx_parse_double()}} also takes
 \code{decimal_mark}.

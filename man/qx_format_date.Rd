@@ -12,7 +12,8 @@ qx_format_date(x)
 }
 \value{
 A character vector as long as \code{x}, with the names of \code{x}; \code{NA} for
-\code{NA}, non-finite values and day counts outside -2147483648 to 2147483647.
+\code{NA}, non-finite values and values whose day (rounded down) lies outside
+-2147483648 to 2147483647.
 }
 \description{
 Writes each date as \code{YYYY-MM-DD}. Years outside 0 to 9999 get a sign and at

@@ -10,8 +10,8 @@ qx_format_datetime(x, digits = NULL)
 \item{x}{A \code{POSIXct} or \code{POSIXlt} vector, or a plain numeric vector of
 seconds since 1970-01-01T00:00:00Z.}
 
-\item{digits}{\code{NULL} (the default) for the automatic fraction, or a whole
-number from 0 to 9: the number of fraction digits.}
+\item{digits}{\code{NULL} (the default) for the exact text, or a whole number
+from 0 to 9: the number of fraction digits.}
 }
 \value{
 A character vector as long as \code{x}, with the names of \code{x}; \code{NA} for
@@ -20,13 +20,21 @@ million years).
 }
 \description{
 Writes each instant in UTC as \code{YYYY-MM-DDThh:mm:ssZ}, whatever time zone
-\code{x} is displayed in. By default the fraction of the second is rounded to
-the microsecond and written with the fewest of 0, 3 or 6 digits that show
-it exactly; \code{digits} asks for a fixed number of fraction digits instead.
-Rounding is half up, and a fraction that rounds to a whole second carries
-into the seconds.
+\code{x} is displayed in. By default the text is exact: its fraction of the
+second has the fewest digits with which the text, read as one decimal
+number of seconds, gives back the same double (\code{1.5} is \code{".5"}, a third of
+a second past a present-day instant takes seven digits, an instant near
+1970 may take more than nine). \code{digits} asks for a fixed number of fraction
+digits instead, rounded half up; a fraction that rounds to a whole second
+carries into the seconds.
 }
 \details{
+The exact default replaces an earlier one that rounded the fraction to the
+microsecond and wrote 0, 3 or 6 digits: a double holds a present-day
+instant to about a quarter of a microsecond, so that text changed most
+fractional instants on the way back, and nine fixed digits still miss some
+(an instant near 1970 holds more than nine fraction digits).
+
 Years outside 0 to 9999 are written with a sign and six or seven digits
 (\code{"-000001-12-31T23:59:59Z"}), which \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads back.
 }
@@ -40,6 +48,8 @@ An \code{x} of another type, or a \code{digits} outside 0 to 9, is an error of c
 t <- as.POSIXct("2024-05-06 07:08:09.25", tz = "UTC")
 qx_format_datetime(t)
 qx_format_datetime(t, digits = 0)
+# Exact: the text reads back to the same double
+qx_format_datetime(t + c(1/3, 1e-6))
 qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
 }
 \seealso{

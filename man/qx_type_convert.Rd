@@ -91,8 +91,18 @@ becomes logical \code{NA}, as with \code{utils::type.convert()} and readr.
 
 A character result keeps its text exactly as given: \code{trim} does not change
 it, and only the elements whose text is exactly one of \code{na} become \code{NA}.
-Columns that are not plain character vectors (numbers, factors, lists,
-text marked with \code{\link[=I]{I()}}, ...) are left as they are.
+Character columns of any class (glue strings, file paths) are read as
+text; columns of other types (numbers, factors, lists), text marked with
+\code{\link[=I]{I()}} and character matrices are left as they are.
+
+A converted column keeps the names of its text and the attributes a user
+gave it (\code{label}, \code{units}, \code{comment}, ...); its class is that of its new
+type. The table keeps its class, names and row names (automatic row names
+stay automatic); readr's \code{spec} attribute, which describes the text, is
+dropped. A data.table result shares no column with \code{x}; its key is cut
+short before the first column whose values changed, and its indices that
+involve such a column are dropped, as data.table does when a column
+changes.
 
 Guessing reads a column once in the common case: the first present element
 picks the candidate type, the first thousand elements are tried before the

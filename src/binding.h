@@ -68,11 +68,24 @@ static inline void qx_poll(void) { R_CheckUserInterrupt(); }
 static constexpr R_xlen_t QX_PREFETCH_AHEAD = 24;
 
 // The element array of x, or NULL when x is empty, not a character vector,
-// or ALTREP (whose array may not exist): such elements are read one at a
-// time with STRING_ELT, which also raises R's own error for a vector that is
-// not character.
+// or an ALTREP vector that has no array (yet): such elements are read one at
+// a time with STRING_ELT, which also raises R's own error for a vector that
+// is not character. An ALTREP vector that already holds its elements in an
+// array (a materialised or wrapped vector) gives that array.
 static inline const SEXP *qx_string_array(SEXP x) {
-    return (TYPEOF(x) != STRSXP || XLENGTH(x) == 0 || ALTREP(x)) ? NULL : STRING_PTR_RO(x);
+    if (TYPEOF(x) != STRSXP || XLENGTH(x) == 0) return NULL;
+    if (ALTREP(x)) return (const SEXP *)DATAPTR_OR_NULL(x);
+    return STRING_PTR_RO(x);
+}
+
+// Whether every element node of x stays the same object for the whole call:
+// true when x holds its elements in an array, which the protected x keeps
+// alive. An ALTREP vector without one may make a fresh string at each
+// access and keep none of them (lazy columns read from files do), so a node
+// can be collected once its element is done and its address reused by
+// another string: such nodes identify an element only while it is worked on.
+static inline bool qx_string_nodes_stable(SEXP x) {
+    return TYPEOF(x) == STRSXP && (XLENGTH(x) == 0 || qx_string_array(x) != NULL);
 }
 
 // Element i of x (of length n), through the array when there is one, and a
@@ -93,11 +106,18 @@ __attribute__((always_inline)) static inline SEXP qx_string_at(SEXP x, const SEX
 // element i and returns whether it is missing; then `on_na(i)` or
 // `on_value(i, value)` runs with the value `read` stored. Polls for a user
 // interrupt before every 2^16th element. The bodies are small lambdas that
-// capture plain pointers and values only.
-template <typename Value, typename Read, typename OnValue, typename OnNA>
+// capture plain pointers and values only. A loop that may finish early (a
+// search) passes `done`, tested before each element; by default it is never
+// true and compiles to nothing.
+struct qx_never {
+    bool operator()() const { return false; }
+};
+
+template <typename Value, typename Read, typename OnValue, typename OnNA, typename Done = qx_never>
 __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read, OnValue on_value,
-                                                          OnNA on_na) {
+                                                          OnNA on_na, Done done = {}) {
     for (R_xlen_t i = 0; i < n; i++) {
+        if (done()) return;
         if ((i & QX_POLL_MASK) == QX_POLL_MASK) qx_poll();
         Value value;
         if (read(i, &value)) on_na(i);
@@ -109,18 +129,39 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
 // one encoding share one); NA elements go to on_na. The node's bytes are left
 // unread, for a caller that may not need them. Anything but a character
 // vector reaches STRING_ELT, which raises R's error, unless it is empty.
-template <typename OnNode, typename OnNA>
+//
+// Without an element array (see qx_string_array) the node STRING_ELT returns
+// may be referenced by nothing but this loop, so it is protected while
+// on_node runs: the body may allocate (a result string, a raw vector) and
+// still read the element's bytes afterwards. Its identity beyond that is
+// guaranteed only when qx_string_nodes_stable(x).
+template <typename OnNode, typename OnNA, typename Done = qx_never>
 __attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
-                                                                      OnNA on_na) {
+                                                                      OnNA on_na, Done done = {}) {
     const R_xlen_t n = XLENGTH(x);
     const SEXP *elts = qx_string_array(x);
+    if (!elts) {
+        qx_each<SEXP>(
+            n,
+            [x](R_xlen_t i, SEXP *elt) {
+                *elt = STRING_ELT(x, i);
+                return *elt == NA_STRING;
+            },
+            [&on_node](R_xlen_t i, SEXP elt) {
+                PROTECT(elt);
+                on_node(i, elt);
+                UNPROTECT(1);
+            },
+            on_na, done);
+        return;
+    }
     qx_each<SEXP>(
         n,
         [x, elts, n](R_xlen_t i, SEXP *elt) {
             *elt = qx_string_at(x, elts, i, n);
             return *elt == NA_STRING;
         },
-        on_node, on_na);
+        on_node, on_na, done);
 }
 
 // Each element of the character vector x as a byte range, as above.

@@ -64,6 +64,7 @@ struct qx_memo {
     uint32_t lookups; // in the current window
     uint32_t hits;    // in the current window
     uint32_t rest;    // elements left to pass without the table
+    bool off;         // no lookups or inserts at all (qx_memo_disable)
 };
 
 // A table for a call over n elements: about one set per two elements, at
@@ -79,6 +80,7 @@ static inline qx_memo qx_memo_make(R_xlen_t n) {
     memset(m.sets, 0, size);
     m.shift = 64 - bits;
     m.lookups = m.hits = m.rest = 0;
+    m.off = false;
     return m;
 }
 
@@ -132,6 +134,10 @@ static inline void qx_memo_put(qx_memo *m, uint64_t key, SEXP value) {
 template <typename Make>
 __attribute__((always_inline)) static inline void qx_memo_store(qx_memo *m, SEXP out, R_xlen_t i,
                                                                 uint64_t key, Make make) {
+    if (m->off) {
+        SET_STRING_ELT(out, i, make());
+        return;
+    }
     if (m->rest) {
         m->rest--;
         SET_STRING_ELT(out, i, make());
@@ -156,7 +162,14 @@ __attribute__((always_inline)) static inline void qx_memo_store(qx_memo *m, SEXP
 static inline uint64_t qx_memo_double_key(double v) { return std::bit_cast<uint64_t>(v); }
 
 // The identity of a CHARSXP, as a key: equal strings of one encoding share
-// one node in R's string cache, and a node's bytes never change.
+// one node in R's string cache, and a node's bytes never change. A key only
+// while the node lives: the caller must use it only for input whose nodes
+// stay alive for the whole call (qx_string_nodes_stable), since a collected
+// node's address can come back as another string.
 static inline uint64_t qx_memo_node_key(SEXP elt) { return (uint64_t)(uintptr_t)elt; }
+
+// Turns the memo off for the rest of the call: every store makes its string.
+// For input whose element nodes may not outlive their element.
+static inline void qx_memo_disable(qx_memo *m) { m->off = true; }
 
 #endif

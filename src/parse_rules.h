@@ -165,8 +165,8 @@ static inline qx_outcome qx_apply_rules(const qx_rules *rules, SEXP elt, Parse p
 
 // Positions of the elements that failed, 0-based, in R_alloc memory that
 // doubles as it fills (the old block is left to R, which frees all at the
-// call's end). Once `limit` failures are recorded the loop stops reading:
-// later elements are left as they are (a caller that guesses a type needs the
+// call's end). Once `limit` failures are recorded the loop stops: later
+// elements are left as they are (a caller that guesses a type needs the
 // first failure only).
 struct qx_failures {
     R_xlen_t *at;
@@ -212,16 +212,13 @@ __attribute__((always_inline)) static inline void qx_parse_elements_as(SEXP x, c
     qx_each_string_node(
         x,
         [&](R_xlen_t i, SEXP elt) {
-            if (failures && failures->count >= failures->limit) return;
             const qx_outcome o = qx_apply_rules_as<HasNA, Trim>(
                 na, elt, [&](const char *first, const char *last) { return parse(i, first, last); });
             if (o == QX_ELEMENT_VALUE) return;
             store_na(i);
             if (o == QX_ELEMENT_FAILED && failures) qx_failures_add(failures, i);
         },
-        [&](R_xlen_t i) {
-            if (!failures || failures->count < failures->limit) store_na(i);
-        });
+        store_na, [failures] { return failures && failures->count >= failures->limit; });
 }
 
 template <typename Parse, typename StoreNA>

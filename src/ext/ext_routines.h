@@ -16,6 +16,8 @@
 #define QX_EXT_ROUTINES(X)                      \
     X(quorix_ext_iso_week,                1)    \
     X(quorix_ext_date_from_iso_week,      3)    \
+    X(quorix_ext_format_datetime,         2)    \
+    X(quorix_ext_write_csv,               8)    \
     X(quorix_ext_parse,                   5)    \
     X(quorix_ext_type_convert,            6)    \
     X(quorix_ext_format_fixed,            2)

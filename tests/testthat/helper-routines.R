@@ -91,6 +91,10 @@ representative_ext_calls <- function() {
   list(
     quorix_ext_iso_week = list(c(0, 19782.5, NA, 1e10)),
     quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
+    quorix_ext_format_datetime = list(c(0, 1.5, -0.5, NA, Inf, 1e-300), -1L),
+    quorix_ext_write_csv = list(tempfile(fileext = ".csv"), list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
+                                list(NULL, NULL), c(-1L, -1L), c(0, 2), c("x", "y"),
+                                list(",", "", 0L, "\n", FALSE, FALSE)),
     quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ","),
     quorix_ext_type_convert = list(list(c("1", "2.5", NA), c("x", "1")), c(0L, 3L), c("", "NA"),
                                    TRUE, FALSE, "."),

@@ -97,7 +97,10 @@ input_rules <- list(
   list(fun = "qx_date_from_iso_week", arg = "year", must = "a numeric vector", accepts = "1L",
        extra = list(week = 1)),
   list(fun = "qx_type_convert", must = "a data frame or a character vector",
-       accepts = c("1", "data frame"))
+       accepts = c("1", "data frame")),
+  list(fun = "qx_write_csv", must = "a data frame", accepts = "data frame",
+       extra = list(file = tempfile(fileext = ".csv"))),
+  list(fun = "qx_format_csv", must = "a data frame", accepts = "data frame")
 )
 
 accepted_key <- function(input) {
@@ -115,7 +118,8 @@ error_of <- function(fun, args) {
 
 test_that("every exported function refuses inputs of the wrong type the same way", {
   exported <- getNamespaceExports("quorix")
-  expect_setequal(c(vapply(input_rules, `[[`, "", "fun"), "qx_info", "qx_problems", "qx_col_types"),
+  expect_setequal(c(vapply(input_rules, `[[`, "", "fun"), "qx_info", "qx_problems", "qx_col_types",
+                    "qx_locale"),
                   exported)
   for (rule in input_rules) {
     arg <- if (is.null(rule$arg)) "x" else rule$arg

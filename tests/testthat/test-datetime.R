@@ -332,10 +332,12 @@ test_that("fields keep what was written and NA what was not", {
 # ---- qx_format_date() and qx_format_datetime()
 
 test_that("known dates format, and dates format as R writes them", {
+  # Fractions round down, so the last day's fractions are that day and the
+  # first day's negative fractions fall before the range.
   expect_identical(qx_format_date(c(0, -1, 2.9, 2932897, DAY_MAX, DAY_MAX + 0.5, DAY_MIN - 0.5,
-                                    DAY_MIN, NA, NaN, Inf, -Inf, -0.5)),
+                                    DAY_MIN, NA, NaN, Inf, -Inf, -0.5, DAY_MAX + 1)),
                    c("1970-01-01", "1969-12-31", "1970-01-03", "+010000-01-01", "+5881580-07-11",
-                     NA, NA, "-5877641-06-23", NA, NA, NA, NA, "1969-12-31"))
+                     "+5881580-07-11", NA, "-5877641-06-23", NA, NA, NA, NA, "1969-12-31", NA))
   set.seed(4)
   d <- .Date(round(runif(3000, -719162, 2932896)))
   lt <- as.POSIXlt(d, tz = "UTC")
@@ -348,14 +350,15 @@ test_that("known dates format, and dates format as R writes them", {
 test_that("known instants format, with rounding and carry", {
   cases <- list(
     list(0, NULL, "1970-01-01T00:00:00Z"),
-    list(1.5, NULL, "1970-01-01T00:00:01.500Z"),
+    list(1.5, NULL, "1970-01-01T00:00:01.5Z"),
     list(1.000001, NULL, "1970-01-01T00:00:01.000001Z"),
     list(1.5, 0, "1970-01-01T00:00:02Z"),
     list(0.9999999, 3, "1970-01-01T00:00:01.000Z"),
     list(-0.5, 3, "1969-12-31T23:59:59.500Z"),
     list(1.25, 9, "1970-01-01T00:00:01.250000000Z"),
-    list(0.9999996, NULL, "1970-01-01T00:00:01Z"),
-    list(-1e-7, NULL, "1970-01-01T00:00:00Z"),
+    list(0.9999996, NULL, "1970-01-01T00:00:00.9999996Z"),
+    list(-1e-7, NULL, "1969-12-31T23:59:59.9999999Z"),
+    list(-1e-7, 6, "1970-01-01T00:00:00.000000Z"),
     list(-86400.25, 1, "1969-12-30T23:59:59.8Z"),
     list(86399.5, 0, "1970-01-02T00:00:00Z"),
     list(1.5, 5, "1970-01-01T00:00:01.50000Z"),
@@ -375,11 +378,15 @@ test_that("known instants format, with rounding and carry", {
 test_that("date-times format as Python's isoformat writes them", {
   fx <- read_datetime_fixture("datetime_format.csv")
   x <- fx$seconds + fx$micros / 1e6
-  for (d in c(-1, 0, 3)) {
+  for (d in c(0, 3)) {
     rows <- fx$digits == d
-    digits <- if (d < 0) NULL else d
-    expect_identical(qx_format_datetime(x[rows], digits), fx$text[rows], label = paste("digits", d))
+    expect_identical(qx_format_datetime(x[rows], d), fx$text[rows], label = paste("digits", d))
   }
+  # The exact text is Python's microseconds without trailing zeros: a
+  # decimal of at most 15 significant digits is the shortest of its double.
+  rows <- fx$digits == -1
+  expected <- sub("\\.0+Z$", "Z", sub("(\\.[0-9]*[1-9])0+Z$", "\\1Z", fx$text[rows]))
+  expect_identical(qx_format_datetime(x[rows]), expected)
 })
 
 test_that("formatting and parsing date-times round trip", {

@@ -152,3 +152,13 @@ test_that("with a decimal comma, text with a point fails, and the other way roun
   got <- run_parser(qx_parse_double(c("1.5", "1,5")))
   expect_identical(got$problems$text, "1,5")
 })
+
+test_that("text marked as bytes meets `na` strings byte for byte", {
+  x <- c("1.5", "NA", "caf\xe9", "x\u00e9")
+  Encoding(x)[1:3] <- "bytes"
+  got <- suppressWarnings(qx_parse_double(x, na = c("x\u00e9", "NA")))
+  expect_identical(as.vector(got), c(1.5, NA, NA, NA))
+  expect_identical(qx_problems(got)$index, 3L)
+  out <- qx_type_convert(x, na = c("x\u00e9", "NA"))
+  expect_identical(is.na(out), c(FALSE, TRUE, FALSE, TRUE))
+})

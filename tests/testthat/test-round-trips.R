@@ -33,16 +33,20 @@ test_that("signed six-digit years parse to the days the calendar arithmetic give
 test_that("expanded years follow the calendar's edges: leap days, year zero, no minus zero", {
   text <- c("+000000-02-29", "-000004-02-29", "-000100-02-29", "+010100-02-29", "+010400-02-29",
             "-000000-01-01", "+00002-01-01", "+0000002-01-01", "+002024-01-01", "+5881580-07-11",
-            "-5877641-06-23", "+123456-01-01x", "++12345-01-01", " +010000-01-01 ")
+            "-5877641-06-23", "+123456-01-01x", "++12345-01-01", " +010000-01-01 ",
+            "-0000000-01-01", "+0000000-01-01")
   got <- suppressWarnings(qx_parse_date(text))
   problems <- qx_problems(got)
   attr(got, "problems") <- NULL
   want <- c(days_from_civil(c(0, -4), c(2, 2), c(29, 29)), NA, NA, days_from_civil(10400, 2, 29),
             NA, NA, days_from_civil(c(2, 2024), 1, 1), 2147483647, -2147483648, NA, NA,
-            days_from_civil(10000, 1, 1))
+            days_from_civil(10000, 1, 1), NA, days_from_civil(0, 1, 1))
   expect_identical(unclass(got), want)
-  expect_identical(problems$index, c(3L, 4L, 6L, 7L, 12L, 13L))
+  expect_identical(problems$index, c(3L, 4L, 6L, 7L, 12L, 13L, 15L))
   expect_identical(suppressWarnings(qx_datetime_fields("-000000-01-01T00:00Z"))$year, NA_integer_)
+  expect_identical(suppressWarnings(qx_datetime_fields("-0000000-01-01T00:00Z"))$year, NA_integer_)
+  expect_identical(qx_problems(suppressWarnings(qx_parse_datetime("-0000000-01-01T00:00Z")))$index,
+                   1L)
   expect_identical(qx_datetime_fields("+000000-01-01T00:00Z")$year, 0L)
 })
 

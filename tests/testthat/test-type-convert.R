@@ -355,7 +355,7 @@ test_that("wrong col_types are classed errors that name the column", {
     list(quote(qx_type_convert(df, col_types = factor("a"))),
          "`col_types` must be NULL, a named character vector or a named list, not a factor."),
     list(quote(qx_type_convert("1", col_types = c(x = "double"))),
-         "For a character vector `x`, `col_types` must be a single unnamed type, not \"double\"."),
+         "For a character vector `x`, `col_types` must be a single unnamed type, not a type named \"x\"."),
     list(quote(qx_type_convert("1", col_types = c("double", "date"))),
          "For a character vector `x`, `col_types` must be a single unnamed type, not a character vector of length 2."),
     list(quote(qx_type_convert("1", col_types = "skip")),
@@ -390,4 +390,83 @@ test_that("the one-line summary is printed only when asked", {
                  "^qx_type_convert: no character columns\n$")
   expect_null(qx_col_types(qx_type_convert(c("1", "2"))))
   expect_null(qx_col_types(df))
+})
+
+# ---- what a table keeps --------------------------------------------------------
+
+test_that("a data.table keeps only the keys and indices that still hold", {
+  skip_if_not_installed("data.table")
+  dt <- data.table::data.table(a = c("10", "9", "100"), b = c("x", "y", "z"), c = c("3", "1", "2"))
+  data.table::setkey(dt, b, a)
+  data.table::setindex(dt, c)
+  data.table::setindex(dt, b)
+  out <- qx_type_convert(dt)
+  # `a` and `c` became numbers: the key keeps `b`, the index on `b` stays.
+  expect_identical(data.table::key(out), "b")
+  expect_identical(data.table::indices(out), "b")
+  expect_identical(nrow(out[a == 9]), 1L)
+  expect_identical(out[a == 9]$b, "y")
+  # A key led by a converted column goes whole; the query then scans.
+  dt <- data.table::data.table(a = c("10", "9", "100"), b = c("x", "y", "z"))
+  data.table::setkey(dt, a)
+  out <- qx_type_convert(dt)
+  expect_null(data.table::key(out))
+  expect_identical(out[a == 9]$b, "y")
+})
+
+test_that("a data.table result shares no column with its input", {
+  skip_if_not_installed("data.table")
+  dt <- data.table::data.table(id = c("3", "1", "2"), n = c(10, 20, 30), s = c("p", "q", "r"))
+  out <- qx_type_convert(dt)
+  data.table::setkey(out, id)
+  out[1, n := 0]
+  out[1, s := "changed"]
+  expect_identical(dt$n, c(10, 20, 30))
+  expect_identical(dt$s, c("p", "q", "r"))
+  expect_identical(dt$id, c("3", "1", "2"))
+})
+
+test_that("a data.table with a problems report still grows by reference without warning", {
+  skip_if_not_installed("data.table")
+  dt <- data.table::data.table(a = c("1", "x"))
+  out <- suppressWarnings(qx_type_convert(dt, col_types = c(a = "double")))
+  expect_identical(qx_problems(out)$index, 2L)
+  expect_silent(out[, z := 1])
+  expect_identical(out$z, c(1, 1))
+})
+
+test_that("matrix columns are left whole; classed text is read as text", {
+  df <- data.frame(n = c("1", "2"))
+  df$m <- matrix(c("1", "2", "3", "4"), 2)
+  df$g <- structure(c("1.5", "2.5"), class = c("glue", "character"))
+  out <- qx_type_convert(df)
+  expect_identical(out$m, df$m)
+  expect_identical(out$g, c(1.5, 2.5))
+  expect_identical(qx_col_types(out), c(n = "double", g = "double"))
+  expect_error(qx_type_convert(df, col_types = c(m = "double")), "a character matrix",
+               class = "quorix_error_arg")
+  glued <- structure(c(a = "1", b = "x"), class = c("glue", "character"))
+  expect_identical(qx_type_convert(glued), c(a = "1", b = "x"))
+  expect_identical(qx_parse_double(glued[1]), c(a = 1))
+  expect_identical(qx_hash(glued), qx_hash(unclass(glued)))
+})
+
+test_that("converted columns keep their labels; automatic row names stay automatic", {
+  df <- data.frame(a = c("1", "2"), b = c("x", "y"))
+  attr(df$a, "label") <- "Amount"
+  attr(df$b, "label") <- "Code"
+  attr(df, "spec") <- "every column as text"
+  out <- qx_type_convert(df)
+  expect_identical(attr(out$a, "label"), "Amount")
+  expect_identical(out$b, df$b)
+  expect_identical(.row_names_info(out), .row_names_info(df))
+  expect_null(attr(out, "spec"))
+  skip_if_not_installed("tibble")
+  tb <- qx_type_convert(tibble::tibble(a = c("1", "2")))
+  expect_false(tibble::has_rownames(tb))
+})
+
+test_that("a one-type col_types for a vector names what it got", {
+  expect_error(qx_type_convert(c("1", "2"), col_types = c(a = "double")),
+               "a type named \"a\"", class = "quorix_error_arg")
 })

@@ -1,0 +1,353 @@
+#' Write a table as exact CSV text
+#'
+#' Writes a data frame (a plain data frame, a tibble or a data.table) as CSV
+#' text whose values read back exactly: every double as its shortest
+#' round-trip text, every date-time as the shortest ISO-8601 text that reads
+#' back to the same instant, text as stored. `qx_write_csv()` writes a file;
+#' `qx_format_csv()` returns the text as one string.
+#'
+#' @section Columns:
+#' * double: the shortest text that reads back to the same double, as
+#'   [qx_format_double()] writes it (`"0.1"`, `"1e+21"`, `"5e-324"`); `NaN`,
+#'   `Inf` and `-Inf` as those words, which [qx_type_convert()], readr and
+#'   `data.table::fread()` read back. `digits` asks for fixed decimals.
+#' * integer: its digits; logical: `TRUE` or `FALSE`.
+#' * character: its bytes as stored (UTF-8, or latin1 text translated to
+#'   UTF-8); factor: its labels, written as text.
+#' * `Date`: ISO-8601 `YYYY-MM-DD`, with a sign and six or more digits for
+#'   years outside 0 to 9999 (as [qx_format_date()]).
+#' * `POSIXct`: the UTC instant as `YYYY-MM-DDThh:mm:ss.fffZ` with the
+#'   shortest fraction that reads back to the same double (as
+#'   [qx_format_datetime()] writes by default), or fixed fraction digits with
+#'   `digits`. The instant is written in UTC with `Z` whatever the column's
+#'   display time zone and `locale$tz`: the text names the instant exactly and
+#'   unambiguously.
+#' * `integer64` (bit64): its exact digits; `difftime`: its numbers in its own
+#'   units.
+#'
+#' `NA` of every type is written as `na`. Any other column (a list, raw or
+#' complex vector, a matrix or data frame column, another class) is refused
+#' before anything is written. Numbers are always written with a `"."`
+#' decimal mark, whatever `locale$decimal_mark`: the text is meant to be read
+#' back exactly, and a decimal comma would collide with the delimiter.
+#'
+#' @section Quoting:
+#' With `quote = "needed"` a text field (character, factor or column name) is
+#' put in double quotes when it would not read back otherwise: when it holds
+#' the delimiter, a double quote, a carriage return or a line feed (RFC 4180),
+#' when it equals `na` (so the empty string is `""` under the default
+#' `na = ""`), when it begins or ends with a space or tab (which readers
+#' trim), or when it is empty in a one-column table (readers skip empty
+#' lines; for the same reason a one-column table with `NA` needs a non-empty
+#' `na`). A quote inside a quoted field is doubled. `quote = "all"` quotes
+#' every text field; `quote = "none"` never quotes, and such text may then not
+#' read back. Numbers, dates, logicals and `NA` are never quoted.
+#'
+#' @section Files:
+#' The file is written in chunks of rows, each formatted into a fixed buffer
+#' of a few MiB and written out, so memory does not grow with the table. A
+#' `file` ending in `.gz` is written as gzip (each chunk a gzip member;
+#' gzip readers read the members as one stream). The text goes to a temporary
+#' file beside `file`, which is renamed to `file` when complete: an
+#' interrupted or failed write leaves any existing `file` as it was and no
+#' partial file behind.
+#'
+#' With `append = TRUE` the new rows are written to a temporary file first and
+#' then copied onto the end of `file` (created if absent) in one step, so a
+#' write that fails or is interrupted while formatting leaves `file` as it
+#' was; only a failure of the final copy itself (a full disk) can leave part
+#' of the rows at its end. Appended rows get no header unless `col_names =
+#' TRUE`, and no byte-order mark.
+#'
+#' @param x A data frame, tibble or data.table.
+#' @param file The path of the file to write; a name ending in `.gz` is
+#'   compressed with gzip.
+#' @param delim The field delimiter: a single ASCII character other than a
+#'   double quote, CR or LF (`","` by default).
+#' @param na The text of missing values (`""` by default).
+#' @param quote When text fields are quoted: `"needed"` (the default), `"all"`
+#'   or `"none"` (see Quoting).
+#' @param col_names `TRUE` to write the column names as the first line;
+#'   `FALSE` not to. By default, `TRUE` unless appending.
+#' @param append `TRUE` to add the rows to the end of `file` (see Files).
+#' @param eol The end of each line: `"\n"` (the default), `"\r\n"` or any
+#'   non-empty text.
+#' @param digits `NULL` (the default) for exact text. Otherwise fixed
+#'   decimals: a single whole number from 0 to 1074 for every double column, or
+#'   a named integer vector giving the decimals of some double and `POSIXct`
+#'   columns by name (0 to 9 for a date-time: fraction digits, rounded half
+#'   up). Fixed decimals of doubles are rounded from the exact binary value,
+#'   half to even.
+#' @param locale A [qx_locale()]. The writer writes ISO-8601 dates and UTC
+#'   date-times and a `"."` decimal mark whatever the locale says (see Columns).
+#' @param bom `TRUE` to begin the file with the UTF-8 byte-order mark, which
+#'   some spreadsheet programs need to read UTF-8.
+#' @param progress `TRUE` to show a progress bar (with the cli package) on a
+#'   write that takes more than about two seconds; by default when R is
+#'   interactive.
+#' @return `qx_write_csv()` returns `x` invisibly; `qx_format_csv()` returns
+#'   the text as one string marked UTF-8.
+#' @section Errors:
+#' An argument of the wrong type or value, or a column of a type the writer
+#' does not write, is an error of class `quorix_error_arg` (and
+#' `quorix_error`) that names it, raised before anything is written. A file
+#' that cannot be written is an error of class `quorix_error_io`.
+#' @seealso [qx_type_convert()] to read the text back exactly (after reading
+#'   it as text); `readr::write_csv()`, `data.table::fwrite()` and
+#'   [utils::write.csv()].
+#' @export
+#' @examples
+#' t0 <- as.POSIXct("2024-05-06 07:08:09", tz = "UTC")
+#' df <- data.frame(
+#'   price = c(0.1 + 0.2, 1/3, NA),
+#'   at = t0 + c(0.125, 1e-6, 1/3),
+#'   day = as.Date(c("2024-05-06", NA, "1969-07-20")),
+#'   note = c("plain", "with, comma", "say \"hi\"")
+#' )
+#' cat(qx_format_csv(df))
+#' path <- tempfile(fileext = ".csv")
+#' qx_write_csv(df, path)
+#' back <- qx_type_convert(read.csv(path, colClasses = "character", na.strings = NULL))
+#' identical(back$price, df$price)
+#' identical(unclass(back$at), unclass(df$at))
+#' cat(qx_format_csv(df, digits = c(price = 2, at = 3), na = "NA"))
+qx_write_csv <- function(x, file, delim = ",", na = "", quote = c("needed", "all", "none"),
+                         col_names = !append, append = FALSE, eol = "\n", digits = NULL,
+                         locale = qx_locale(), bom = FALSE, progress = interactive()) {
+  call <- environment()
+  check_flag(append)
+  plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
+  check_output_path(file, call = call)
+  check_flag(progress)
+  gz <- grepl("\\.gz$", file)
+  if (append) {
+    plan$bom <- FALSE
+    staged <- tempfile("qx-append-", tmpdir = dirname(file), fileext = if (gz) ".gz" else ".csv")
+    on.exit(unlink(staged), add = TRUE)
+    csv_write_chunks(plan, staged, gz, progress, call)
+    if (!file.exists(file)) file.create(file)
+    if (!isTRUE(file.append(file, staged))) abort_io(sprintf("Cannot append to `%s`.", file), call)
+  } else {
+    staged <- tempfile(".qx-write-", tmpdir = dirname(file), fileext = if (gz) ".gz" else ".csv")
+    on.exit(unlink(staged), add = TRUE)
+    csv_write_chunks(plan, staged, gz, progress, call)
+    if (!file.rename(staged, file)) {
+      abort_io(sprintf("Cannot replace `%s` with the written file.", file), call)
+    }
+  }
+  invisible(x)
+}
+
+#' @rdname qx_write_csv
+#' @export
+qx_format_csv <- function(x, delim = ",", na = "", quote = c("needed", "all", "none"),
+                          col_names = TRUE, eol = "\n", digits = NULL, locale = qx_locale(),
+                          bom = FALSE) {
+  call <- environment()
+  plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
+  staged <- tempfile("qx-format-", fileext = ".csv")
+  on.exit(unlink(staged), add = TRUE)
+  csv_write_chunks(plan, staged, FALSE, FALSE, call)
+  size <- file.size(staged)
+  if (size > .Machine$integer.max) {
+    abort_limit(sprintf("The text of `x` has %.0f bytes, more than one R string can hold; write it with qx_write_csv().", size), call)
+  }
+  text <- if (size == 0) "" else rawToChar(readBin(staged, "raw", size))
+  Encoding(text) <- "UTF-8"
+  text
+}
+
+# ---- plan ----------------------------------------------------------------------
+
+# Column kinds of the native writer (write_csv.inc).
+CSV_KIND <- c(logical = 0L, integer = 1L, double = 2L, character = 3L, factor = 4L, date = 5L,
+              datetime = 6L, integer64 = 7L)
+CSV_QUOTE <- c(needed = 0L, all = 1L, none = 2L)
+
+# Everything the native writer needs, every argument checked: the columns as
+# the writer reads them, their kinds, factor levels and decimals, the header
+# and the options.
+csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, call) {
+  if (!is.data.frame(x)) abort_must("x", "a data frame", x, call)
+  check_delim(delim, call = call)
+  check_single_text(na, "na", call)
+  if (grepl("[\"\r\n]", na, useBytes = TRUE) || grepl(delim, na, fixed = TRUE)) {
+    abort_arg(sprintf("`na` must not hold a double quote, CR, LF or the delimiter, not %s.",
+                      describe_scalar(na)), call)
+  }
+  quote <- check_quote_mode(quote, call)
+  check_flag(col_names, call = call)
+  check_single_text(eol, "eol", call)
+  if (!nzchar(eol)) abort_arg("`eol` must not be empty.", call)
+  check_flag(bom, call = call)
+  resolve_locale(locale, call = call)
+
+  columns <- unclass(x)
+  n_col <- length(columns)
+  n_row <- nrow(x)
+  labels <- if (is.null(names(x))) rep("", n_col) else names(x)
+  kinds <- integer(n_col)
+  levels <- vector("list", n_col)
+  for (j in seq_len(n_col)) {
+    col <- columns[[j]]
+    kind <- csv_column_kind(col, labels[j], n_row, call)
+    if (kind == CSV_KIND[["factor"]]) {
+      levels[j] <- list(enc2utf8(levels(col)))
+      col <- unclass(col)
+    } else if (inherits(col, "POSIXlt")) {
+      col <- as.POSIXct(col)
+    }
+    if (is.object(col) && !inherits(col, c("Date", "POSIXct", "difftime", "integer64"))) col <- unclass(col)
+    columns[j] <- list(col)
+    kinds[j] <- kind
+  }
+  list(columns = unname(columns), kinds = kinds, levels = levels,
+       digits = csv_digits(digits, labels, kinds, columns, call),
+       header = if (col_names) enc2utf8(labels) else NULL, n_row = n_row,
+       options = list(delim, enc2utf8(na), CSV_QUOTE[[quote]], enc2utf8(eol), bom, FALSE),
+       bom = bom)
+}
+
+# The writer's kind of one column, or an error naming it.
+csv_column_kind <- function(col, label, n_row, call) {
+  refuse <- function(what) {
+    abort_arg(sprintf("Column `%s` of `x` is %s, which qx_write_csv() cannot write. %s", label,
+                      describe_type(col), what), call)
+  }
+  if (is.null(dim(col)) && inherits(col, "AsIs")) col <- unclass(col)
+  if (!is.null(dim(col)) || is.data.frame(col)) refuse("Columns must be plain vectors, not matrices or data frames.")
+  if (inherits(col, "integer64") && typeof(col) == "double") return(CSV_KIND[["integer64"]])
+  if (is.factor(col)) return(CSV_KIND[["factor"]])
+  number <- typeof(col) %in% c("double", "integer")
+  if (inherits(col, "Date") && number) return(CSV_KIND[["date"]])
+  if (inherits(col, "POSIXct") && number) return(CSV_KIND[["datetime"]])
+  if (inherits(col, "POSIXlt")) return(CSV_KIND[["datetime"]])
+  if (inherits(col, "difftime") && number) {
+    return(if (is.integer(col)) CSV_KIND[["integer"]] else CSV_KIND[["double"]])
+  }
+  if (is.object(col) && !is.character(col)) {
+    refuse("Convert it to a plain vector first, for example with as.character() or as.numeric().")
+  }
+  kind <- switch(typeof(col), logical = "logical", integer = "integer", double = "double",
+                 character = "character", NULL)
+  if (is.null(kind)) refuse("The writer takes logical, integer, double, character, factor, Date, POSIXct, difftime and integer64 columns.")
+  CSV_KIND[[kind]]
+}
+
+# Fixed decimals per column: -1 (exact) unless `digits` asks.
+csv_digits <- function(digits, labels, kinds, columns, call) {
+  out <- rep(-1L, length(kinds))
+  if (is.null(digits)) return(out)
+  is_double <- kinds == CSV_KIND[["double"]]
+  is_datetime <- kinds == CSV_KIND[["datetime"]]
+  whole <- is_plain_number(digits) && !anyNA(digits) && all(digits == trunc(digits))
+  if (!whole || length(digits) == 0L) {
+    abort_arg(sprintf("`digits` must be NULL, a whole number, or whole numbers named by columns, not %s.",
+                      describe_scalar(digits)), call)
+  }
+  if (is.null(names(digits))) {
+    if (length(digits) != 1L) {
+      abort_arg("`digits` must be a single number for every double column, or named by columns.", call)
+    }
+    check_number_choice(digits, 0:FIXED_DIGITS_MAX, "NULL or a whole number from 0 to 1074",
+                        call = call)
+    out[is_double] <- as.integer(digits)
+    return(out)
+  }
+  for (k in seq_along(digits)) {
+    name <- names(digits)[k]
+    j <- match(name, labels)
+    if (is.na(j)) abort_arg(sprintf("`digits` names column `%s`, which `x` does not have.", name), call)
+    d <- digits[[k]]
+    if (is_double[j]) {
+      if (d < 0 || d > FIXED_DIGITS_MAX) {
+        abort_arg(sprintf("`digits` gives double column `%s` %s decimals; it takes 0 to 1074.", name,
+                          format(d)), call)
+      }
+    } else if (is_datetime[j]) {
+      if (d < 0 || d > 9) {
+        abort_arg(sprintf("`digits` gives date-time column `%s` %s fraction digits; it takes 0 to 9.",
+                          name, format(d)), call)
+      }
+    } else {
+      abort_arg(sprintf("`digits` names column `%s`, which is %s: only double and date-time columns take digits.",
+                        name, describe_type(columns[[j]])), call)
+    }
+    out[labels == name] <- as.integer(d)
+  }
+  out
+}
+
+# ---- writing -------------------------------------------------------------------
+
+# Cells per native call: a few tens of milliseconds of work, so that progress
+# moves and the calls cost nothing next to the formatting.
+CSV_CHUNK_CELLS <- 2^20
+
+# Writes the plan's rows to `path` (which must not exist, or is appended to),
+# one native call per chunk of rows, with a progress bar when asked.
+csv_write_chunks <- function(plan, path, gz, progress, call) {
+  n <- plan$n_row
+  per_chunk <- max(1, floor(CSV_CHUNK_CELLS / max(1L, length(plan$columns))))
+  starts <- if (n == 0) 0 else seq(0, n - 1, by = per_chunk)
+  options <- plan$options
+  options[[6]] <- gz
+  bar <- NULL
+  if (progress && length(starts) > 1L && requireNamespace("cli", quietly = TRUE)) {
+    # cli shows the bar only once the write has taken two seconds.
+    bar <- cli::cli_progress_bar("Writing CSV", total = n, .envir = environment())
+  }
+  for (k in seq_along(starts)) {
+    from <- starts[k]
+    to <- min(n, from + per_chunk)
+    first <- k == 1L
+    options[[5]] <- first && plan$bom
+    tryCatch(
+      .External(quorix_ext_write_csv, path, plan$columns, plan$kinds, plan$levels, plan$digits,
+                c(from, to), if (first) plan$header else NULL, options),
+      error = function(e) abort_io(conditionMessage(e), call)
+    )
+    if (!is.null(bar)) cli::cli_progress_update(id = bar, set = to)
+  }
+  invisible()
+}
+
+abort_io <- function(message, call) {
+  rlang::abort(message, class = c("quorix_error_io", "quorix_error"), call = call)
+}
+
+# ---- checks --------------------------------------------------------------------
+
+check_delim <- function(x, arg = "delim", call) {
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || nchar(x, "bytes") != 1L ||
+      x %in% c("\"", "\r", "\n") || charToRaw(x) >= as.raw(0x80)) {
+    abort_arg(sprintf("`%s` must be a single ASCII character other than a double quote, CR or LF, not %s.",
+                      arg, describe_scalar(x)), call)
+  }
+}
+
+check_single_text <- function(x, arg, call) {
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x)) {
+    abort_arg(sprintf("`%s` must be a single string, not %s.", arg, describe_scalar(x)), call)
+  }
+}
+
+check_quote_mode <- function(quote, call) {
+  if (identical(quote, c("needed", "all", "none"))) return("needed")
+  if (!is_plain(quote, is.character) || length(quote) != 1L || is.na(quote) ||
+      !quote %in% names(CSV_QUOTE)) {
+    abort_arg(sprintf("`quote` must be \"needed\", \"all\" or \"none\", not %s.",
+                      describe_scalar(quote)), call)
+  }
+  quote
+}
+
+check_output_path <- function(file, arg = "file", call) {
+  if (!is_plain(file, is.character) || length(file) != 1L || is.na(file) || !nzchar(file)) {
+    abort_arg(sprintf("`%s` must be a file path, not %s.", arg, describe_scalar(file)), call)
+  }
+  if (dir.exists(file)) abort_arg(sprintf("`%s` is a directory: \"%s\".", arg, file), call)
+  if (!dir.exists(dirname(file))) {
+    abort_arg(sprintf("`%s` is in a directory that does not exist: \"%s\".", arg, dirname(file)), call)
+  }
+}

@@ -1,0 +1,278 @@
+# ---- exact date-time text (qx_format_datetime() and the writer share it)
+
+test_that("the exact date-time text is one decimal that reads back, with the fewest digits", {
+  set.seed(221)
+  x <- exact_instants(3000)
+  text <- qx_format_datetime(x)
+  expect_false(anyNA(text))
+  decimal <- epoch_decimal(text)
+  # Read as one decimal (correctly rounded): the same double, -0 as 0.
+  expect_identical(qx_parse_double(decimal), x + 0)
+  # Its digits are the shortest decimal of x: no shorter text reads back.
+  expect_identical(significant_digits(decimal), significant_digits(qx_format_double(x)))
+  # Fixed digits keep their rule.
+  expect_identical(qx_format_datetime(c(1.5, -0.5), 3), c("1970-01-01T00:00:01.500Z", "1969-12-31T23:59:59.500Z"))
+  # The instants the old default (microseconds) changed on the way back.
+  k <- 1.5e9 + (1:2000) * 1e-9
+  expect_identical(qx_parse_double(epoch_decimal(qx_format_datetime(k))), k)
+})
+
+test_that("the exact text reads back as the same POSIXct", {
+  skip_if_not(exact_datetime_reader(), "the installed date-time reader rounds the fraction apart from the seconds")
+  set.seed(222)
+  x <- exact_instants(3000)
+  expect_identical(as.numeric(qx_parse_datetime(qx_format_datetime(x))), x + 0)
+})
+
+# ---- qx_format_csv(): the exact text
+
+test_that("fields are quoted, escaped and written exactly as documented", {
+  df <- data.frame(s = c("plain", "a,b", "say \"hi\"", "x\ny", "c\rd", "", " lead", "tail\t", "NA", NA),
+                   n = c(1.5, NA, NaN, Inf, -Inf, 0.1 + 0.2, 1e21, 5e-324, -0, 100))
+  expect_identical(
+    qx_format_csv(df),
+    paste0("s,n\nplain,1.5\n\"a,b\",\n\"say \"\"hi\"\"\",NaN\n\"x\ny\",Inf\n\"c\rd\",-Inf\n",
+           "\"\",0.30000000000000004\n\" lead\",1e+21\n\"tail\t\",5e-324\nNA,-0\n,100\n"))
+  expect_identical(
+    qx_format_csv(df[c(1, 6, 9, 10), ], na = "NA", quote = "all", eol = "\r\n"),
+    "\"s\",\"n\"\r\n\"plain\",1.5\r\n\"\",0.30000000000000004\r\n\"NA\",-0\r\nNA,100\r\n")
+  expect_identical(qx_format_csv(df[1:3, ], quote = "none", delim = ";", col_names = FALSE),
+                   "plain;1.5\na,b;\nsay \"hi\";NaN\n")
+  expect_identical(qx_format_csv(data.frame(`a;b` = 1, check.names = FALSE), delim = ";"), "\"a;b\"\n1\n")
+  # One column: an empty field is quoted, or the line would be empty.
+  expect_identical(qx_format_csv(data.frame(s = c("", "a")), na = "NA"), "s\n\"\"\na\n")
+  expect_identical(qx_format_csv(data.frame(a = 1, b = "x"), bom = TRUE),
+                   rawToChar(c(as.raw(c(0xEF, 0xBB, 0xBF)), charToRaw("a,b\n1,x\n"))))
+  expect_identical(qx_format_csv(data.frame(a = numeric(0))), "a\n")
+  expect_identical(qx_format_csv(data.frame(a = numeric(0)), col_names = FALSE), "")
+  expect_identical(qx_format_csv(data.frame()), "\n")
+})
+
+test_that("every column type is written as its exact text", {
+  df <- data.frame(
+    l = c(TRUE, FALSE, NA),
+    i = c(.Machine$integer.max, -.Machine$integer.max, NA),
+    f = factor(c("b", NA, "a,z"), levels = c("a,z", "b")),
+    d = as.Date(c("2024-02-29", NA, "1969-12-31")) + c(0, 0, 0.75),
+    e = .Date(c(2932897, -719529, 2147483647)),
+    t = .POSIXct(c(1.5, NA, -1e-7), tz = "America/New_York"),
+    u = as.difftime(c(1.25, NA, 90), units = "mins"),
+    ti = .POSIXct(c(1L, NA, -1L), tz = "UTC"),
+    di = structure(c(19782L, NA, 0L), class = "Date")
+  )
+  expect_identical(
+    qx_format_csv(df, na = "NA"),
+    paste0("l,i,f,d,e,t,u,ti,di\n",
+           "TRUE,2147483647,b,2024-02-29,+010000-01-01,1970-01-01T00:00:01.5Z,1.25,1970-01-01T00:00:01Z,2024-02-29\n",
+           "FALSE,-2147483647,NA,NA,-000001-12-31,NA,NA,NA,NA\n",
+           "NA,NA,\"a,z\",1969-12-31,+5881580-07-11,1969-12-31T23:59:59.9999999Z,90,1969-12-31T23:59:59Z,1970-01-01\n"))
+  expect_identical(qx_format_csv(data.frame(x = c(0.125, 2.5, -0.001, NA, NaN), y = 1/3), digits = 2),
+                   "x,y\n0.12,0.33\n2.50,0.33\n-0.00,0.33\n,0.33\nNaN,0.33\n")
+  expect_identical(qx_format_csv(data.frame(x = 0.5, t = .POSIXct(1.9999, tz = "UTC")),
+                                 digits = c(t = 3, x = 0)),
+                   "x,t\n0,1970-01-01T00:00:02.000Z\n")
+  # Text as stored; latin1 text in UTF-8.
+  latin <- iconv("caf\u00e9", "UTF-8", "latin1")
+  expect_identical(Encoding(latin), "latin1")
+  out <- qx_format_csv(data.frame(a = c(latin, "\u65e5"), b = factor(latin)))
+  expect_identical(Encoding(out), "UTF-8")
+  expect_identical(out, "a,b\ncaf\u00e9,caf\u00e9\n\u65e5,caf\u00e9\n")
+  skip_if_not_installed("bit64")
+  big <- bit64::as.integer64(c("9223372036854775807", "-9223372036854775807", NA, "0"))
+  expect_identical(qx_format_csv(data.frame(big = big)), "big\n9223372036854775807\n-9223372036854775807\n\n0\n")
+})
+
+test_that("tibbles and data.tables are written as their plain data frames", {
+  df <- data.frame(a = c(1.5, NA), b = c("x", "y,z"))
+  text <- qx_format_csv(df)
+  skip_if_not_installed("tibble")
+  expect_identical(qx_format_csv(tibble::as_tibble(df)), text)
+  skip_if_not_installed("data.table")
+  dt <- data.table::as.data.table(df)
+  data.table::setkey(dt, b)
+  expect_identical(qx_format_csv(dt), text)
+})
+
+# ---- round trip
+
+test_that("random tables of every type come back the same through readr and qx_type_convert()", {
+  skip_if_not_installed("readr")
+  set.seed(2024)
+  for (n in c(5, 7, 2000)) {
+    tab <- random_table(n)
+    df <- tab$df
+    path <- tempfile(fileext = ".csv")
+    qx_write_csv(df, path, na = "\\N")
+    text <- readr::read_csv(path, col_types = readr::cols(.default = "c"), na = "\\N", trim_ws = FALSE,
+                            progress = FALSE, lazy = FALSE)
+    unlink(path)
+    expect_identical(names(text), names(df))
+    expect_identical(nrow(text), nrow(df))
+    back <- qx_type_convert(as.data.frame(text), na = character(0), col_types = tab$types)
+    expect_identical(back$dbl, df$dbl)
+    expect_identical(back$int, df$int)
+    expect_identical(back$lgl, df$lgl)
+    expect_identical(back$chr, df$chr)
+    expect_identical(back$fct, as.character(df$fct))
+    expect_identical(back$day, df$day)
+    expect_identical(back$dur, as.numeric(df$dur))
+    if (!is.null(df$big)) expect_identical(back$big, as.character(df$big))
+    # Date-times: the text is exact as one decimal...
+    at <- text$at[!is.na(text$at)]
+    expect_identical(qx_parse_double(epoch_decimal(at)), as.numeric(df$at)[!is.na(df$at)] + 0)
+    expect_identical(is.na(text$at), is.na(df$at))
+    # ...and the reader that takes it so gives the same POSIXct.
+    if (exact_datetime_reader()) expect_identical(as.numeric(back$at), as.numeric(df$at) + 0)
+  }
+})
+
+test_that("files: chunks join, gzip reads back, append adds rows, eol and bom hold", {
+  # More cells than one native call writes, so the file is several chunks
+  # (and the gzip file several members); the oracle is base R's text.
+  n <- 600000
+  df <- data.frame(a = seq_len(n), b = rev(seq_len(n)) - 300000L)
+  lines <- c("a,b", sprintf("%d,%d", df$a, df$b))
+  dir <- tempfile("qx-write-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE), add = TRUE)
+  plain <- file.path(dir, "t.csv")
+  gz <- file.path(dir, "t.csv.gz")
+  expect_identical(qx_write_csv(df, plain), df)
+  qx_write_csv(df, gz)
+  expect_identical(readLines(plain), lines)
+  con <- gzfile(gz)
+  expect_identical(readLines(con), lines)
+  close(con)
+  expect_identical(readBin(gz, "raw", 2), as.raw(c(0x1f, 0x8b)))
+  expect_lt(file.size(gz), file.size(plain))
+
+  small <- data.frame(x = c("a", "b"), y = 1:2)
+  for (path in file.path(dir, c("s.csv", "s.csv.gz"))) {
+    qx_write_csv(small, path, eol = "\r\n", bom = TRUE)
+    qx_write_csv(small[2:1, ], path, append = TRUE, eol = "\r\n", bom = TRUE)
+    qx_write_csv(small, path, append = TRUE, col_names = TRUE, eol = "\r\n")
+    con <- if (endsWith(path, ".gz")) gzfile(path, "rb") else file(path, "rb")
+    bytes <- readBin(con, "raw", 1000)
+    close(con)
+    expect_identical(rawToChar(bytes),
+                     "\xEF\xBB\xBFx,y\r\na,1\r\nb,2\r\nb,2\r\na,1\r\nx,y\r\na,1\r\nb,2\r\n",
+                     label = path)
+  }
+  # Appending to a file that does not exist creates it.
+  fresh <- file.path(dir, "fresh.csv")
+  qx_write_csv(small, fresh, append = TRUE)
+  expect_identical(readLines(fresh), c("a,1", "b,2"))
+  # Writing replaces; nothing is left beside the target.
+  qx_write_csv(small, plain)
+  expect_identical(readLines(plain), c("x,y", "a,1", "b,2"))
+  expect_setequal(list.files(dir, all.files = TRUE, no.. = TRUE),
+                  c("t.csv", "t.csv.gz", "s.csv", "s.csv.gz", "fresh.csv"))
+})
+
+# ---- errors: nothing written
+
+test_that("columns the writer cannot write are refused by name before a byte is written", {
+  dir <- tempfile("qx-write-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE), add = TRUE)
+  target <- file.path(dir, "t.csv")
+  writeLines("old", target)
+  ok <- data.frame(a = 1:2)
+  bad <- list(
+    list(col = I(list(1, "a")), msg = "Column `bad` of `x` is a list"),
+    list(col = as.raw(1:2), msg = "Column `bad` of `x` is a raw vector"),
+    list(col = complex(2), msg = "Column `bad` of `x` is a complex vector"),
+    list(col = matrix(1:4, 2), msg = "Column `bad` of `x` is an? .*matri"),
+    list(col = structure(1:2, class = "units"), msg = "Column `bad` of `x` is an <units> object")
+  )
+  for (case in bad) {
+    df <- ok
+    df$bad <- case$col
+    expect_error(qx_write_csv(df, target), case$msg, class = "quorix_error_arg")
+    expect_error(qx_format_csv(df), case$msg, class = "quorix_error_arg")
+  }
+  args <- list(
+    list(list(delim = ",,"), "`delim` must be a single ASCII character"),
+    list(list(delim = "\""), "`delim` must be a single ASCII character"),
+    list(list(na = NA_character_), "`na` must be a single string"),
+    list(list(na = "a,b"), "`na` must not hold"),
+    list(list(quote = "some"), "`quote` must be \"needed\""),
+    list(list(eol = ""), "`eol` must not be empty"),
+    list(list(digits = 1075), "`digits` must be NULL or a whole number from 0 to 1074"),
+    list(list(digits = c(a = 10)), "`digits` names column `a`, which is an integer vector"),
+    list(list(digits = c(zz = 1)), "`digits` names column `zz`, which `x` does not have"),
+    list(list(digits = 1.5), "`digits` must be NULL, a whole number"),
+    list(list(col_names = NA), "`col_names` must be TRUE or FALSE"),
+    list(list(locale = list()), "`locale` must be a <qx_locale> object")
+  )
+  for (case in args) {
+    expect_error(do.call(qx_write_csv, c(list(ok, target), case[[1]])), case[[2]],
+                 class = "quorix_error_arg")
+  }
+  expect_error(qx_write_csv(as.matrix(ok), target), "`x` must be a data frame", class = "quorix_error_arg")
+  expect_error(qx_write_csv(ok, dir), "`file` is a directory", class = "quorix_error_arg")
+  expect_error(qx_write_csv(ok, file.path(dir, "no", "t.csv")), "does not exist", class = "quorix_error_arg")
+  expect_identical(readLines(target), "old")
+  expect_identical(list.files(dir, all.files = TRUE, no.. = TRUE), "t.csv")
+})
+
+test_that("an interrupted write leaves the target as it was, no file beside it, no file open", {
+  skip_on_cran()
+  skip_if_not(dir.exists("/proc/self/fd"))
+  dir <- tempfile("qx-write-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE), add = TRUE)
+  target <- file.path(dir, "t.csv")
+  writeLines("old", target)
+  df <- data.frame(x = runif(4e6), t = .POSIXct(runif(4e6, 0, 2e9), tz = "UTC"))
+  whole <- system.time(qx_format_csv(df[1:2e5, ]))[["elapsed"]] * 20
+  if (whole < 1) skip(sprintf("the whole write takes only %.1f s here", whole))
+  fds <- length(list.files("/proc/self/fd"))
+  for (path in c(target, paste0(target, ".gz"))) {
+    setTimeLimit(elapsed = 0.3, transient = TRUE)
+    err <- tryCatch(qx_write_csv(df, path), error = function(e) e)
+    setTimeLimit(elapsed = Inf)
+    expect_s3_class(err, "error")
+  }
+  expect_identical(length(list.files("/proc/self/fd")), fds)
+  expect_identical(readLines(target), "old")
+  expect_identical(list.files(dir, all.files = TRUE, no.. = TRUE), "t.csv")
+})
+
+# ---- in the workers of the future framework
+
+test_that("files convert and write the same in future workers as in this process", {
+  skip_on_cran()
+  skip_if_not_installed("future")
+  skip_if_not_installed("future.apply")
+  dir <- tempfile("qx-future-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE), add = TRUE)
+  set.seed(31)
+  inputs <- file.path(dir, sprintf("in-%d.csv", 1:4))
+  for (path in inputs) {
+    df <- random_table(200)$df
+    df$fct <- NULL
+    # The files arrive as text, as from another system.
+    utils::write.csv(as.data.frame(lapply(df, function(col) {
+      if (inherits(col, "POSIXct")) qx_format_datetime(col) else as.character(col)
+    })), path, row.names = FALSE, na = "\\N")
+  }
+  # The first file's guessed types are reused for the rest.
+  read_text <- function(path) utils::read.csv(path, colClasses = "character", na.strings = "\\N")
+  types <- qx_col_types(qx_type_convert(read_text(inputs[1])))
+  convert_and_write <- function(path, types, read_text) {
+    out <- sub("in-", "out-", path)
+    quorix::qx_write_csv(quorix::qx_type_convert(read_text(path), col_types = types), out,
+                         progress = FALSE)
+    unname(tools::md5sum(out))
+  }
+  sequential <- lapply(inputs, convert_and_write, types = types, read_text = read_text)
+  unlink(sub("in-", "out-", inputs))
+  old_plan <- future::plan(future::multisession, workers = 2)
+  on.exit(future::plan(old_plan), add = TRUE)
+  parallel <- future.apply::future_lapply(inputs, convert_and_write, types = types,
+                                          read_text = read_text, future.seed = TRUE)
+  expect_identical(parallel, sequential)
+  expect_true(all(file.exists(sub("in-", "out-", inputs))))
+})
