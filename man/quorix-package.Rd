@@ -59,6 +59,9 @@ ISO-8601 text, the shortest exact fraction by default.
 rounded for any number of digits. Compare \code{\link[=as.numeric]{as.numeric()}}.
 \item \code{\link[=qx_parse_integer]{qx_parse_integer()}}: decimal text to integers, nothing truncated.
 Compare \code{\link[=as.integer]{as.integer()}}.
+\item \code{\link[=qx_parse_integer64]{qx_parse_integer64()}}: decimal text to exact 64-bit integers
+(\code{bit64::integer64}), for identifiers beyond 2^53. Compare
+\code{bit64::as.integer64()}.
 \item \code{\link[=qx_format_double]{qx_format_double()}}: doubles to the shortest text that reads back to
 the same double, or to exact fixed decimals with \code{digits}. Compare
 \code{\link[=as.character]{as.character()}} (15 significant digits) and \code{\link[=sprintf]{sprintf()}}.
