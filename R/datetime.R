@@ -8,9 +8,7 @@
 #' such as `"2023-02-29"` is a failure.
 #'
 #' `na`, `trim` and the report of failures work as for every quorix parser
-#' (see [qx_parse_double()]). Elements with an expanded year, and elements
-#' with white space around them, are read on a second pass over the elements
-#' the first pass could not read, so ordinary text is read at full speed.
+#' (see [qx_parse_double()]).
 #'
 #' @inheritParams qx_parse_double
 #' @return A `Date` vector as long as `x`, with the names of `x`; `NA` where
@@ -30,14 +28,8 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE) {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  out <- parse_with_rules(x, parse_date_native, na, trim, environment(), "dates",
-                          fallback = parse_date_expanded)
-  names(out) <- names(x)
-  class(out) <- "Date"
-  out
+  parse_text(x, "date", na, trim, environment(), "dates")
 }
-
-parse_date_native <- function(text) .Call(quorix_parse_date, text)
 
 #' Parse ISO-8601 date-times
 #'
@@ -49,8 +41,9 @@ parse_date_native <- function(text) .Call(quorix_parse_date, text)
 #' with `-`). A text without a zone is read as UTC, and a date alone as
 #' midnight UTC. The offset is applied, so `"1970-01-01T05:30+05:30"` is the
 #' epoch. A leap second (`:60`) is read as the first second of the next
-#' minute. Fraction digits past the ninth are dropped; the result is a double,
-#' so it holds the fraction to about a microsecond for present-day dates.
+#' minute. The seconds and every fraction digit are rounded once, to the
+#' double nearest the instant the text writes (ties to even); a double holds
+#' the fraction to about a microsecond for present-day dates.
 #'
 #' `na`, `trim` and the report of failures work as for every quorix parser
 #' (see [qx_parse_double()]).
@@ -72,15 +65,8 @@ qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE) {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  out <- parse_with_rules(x, parse_datetime_native, na, trim, environment(), "date-times",
-                          fallback = parse_datetime_expanded)
-  names(out) <- names(x)
-  class(out) <- c("POSIXct", "POSIXt")
-  attr(out, "tzone") <- "UTC"
-  out
+  parse_text(x, "datetime", na, trim, environment(), "date-times")
 }
-
-parse_datetime_native <- function(text) .Call(quorix_parse_datetime, text)
 
 #' Break ISO-8601 date-times into fields
 #'
@@ -106,14 +92,8 @@ qx_datetime_fields <- function(x, na = c("", "NA"), trim = TRUE) {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  fields <- parse_with_rules(x, datetime_fields_native, na, trim, environment(), "date-times",
-                             fallback = datetime_fields_expanded)
-  class(fields) <- "data.frame"
-  attr(fields, "row.names") <- .set_row_names(length(x))
-  fields
+  parse_text(x, "fields", na, trim, environment(), "date-times")
 }
-
-datetime_fields_native <- function(text) .Call(quorix_datetime_fields, text)
 
 #' Format dates as ISO-8601 text
 #'

@@ -73,12 +73,6 @@ qx_format_double <- function(x, exponent = FALSE, point_zero = FALSE, digits = N
   out
 }
 
-# Fixed decimals come from a vectorised diagnostic routine whose contract is
-# exactly this: the exact value rounded half to even to `digits` decimals,
-# "NaN", "Inf" and "-Inf" for the others. It writes "NaN" for NA as well, so
-# NA is put back here.
-format_fixed <- function(x, digits) {
-  out <- .Call(quorix_test_format_fixed_vec, x, digits)
-  out[is.na(x) & !is.nan(x)] <- NA_character_
-  out
-}
+# Fixed decimals: the exact value rounded half to even to `digits` decimals,
+# "NaN", "Inf" and "-Inf" for the others, NA for NA.
+format_fixed <- function(x, digits) .External(quorix_ext_format_fixed, x, digits)

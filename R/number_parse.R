@@ -18,8 +18,7 @@
 #' that are neither `NA` nor one of `na` and do not parse give `NA`, one
 #' warning of class `quorix_warning_parse` says how many and shows the first
 #' five (position and text), and [qx_problems()] on the result lists them all.
-#' Clean input costs nothing extra: the options only look at the elements that
-#' the native pass left missing.
+#' All of it is done in one native pass over the elements.
 #'
 #' @param x A character vector.
 #' @param na A character vector of texts that mean a missing value (default
@@ -31,11 +30,7 @@
 #' @param decimal_mark `"."` (the default) or `","`: the character between the
 #'   integer and the fraction digits. With `","`, `"1,5"` reads as exactly the
 #'   double nearest to 1.5, correctly rounded like any other text, and text
-#'   with a `"."` fails. The elements with a comma are rewritten with R's
-#'   `sub()`, which makes a new string for each: that costs what any R
-#'   function that makes strings costs (`paste0()` alike), several times the
-#'   parse itself (on 1e6 short numbers, about 0.1 to 0.6 seconds against
-#'   0.03 for the parse, depending on the machine's load).
+#'   with a `"."` fails. The mark is the parser's own, so it costs nothing.
 #' @return A double vector as long as `x`, with the names of `x`. `NA` where
 #'   an element is `NA`, one of `na`, or not a complete number (such as
 #'   `"1.5x"`, `"0x10"` or `"nan(1)"`). Numbers too large for a double give
@@ -68,25 +63,7 @@ qx_parse_double <- function(x, na = c("", "NA"), trim = TRUE, decimal_mark = "."
   check_na_strings(na)
   check_flag(trim)
   check_decimal_mark(decimal_mark)
-  parser <- if (decimal_mark == ".") parse_double_native else parse_double_comma
-  out <- parse_with_rules(x, parser, na, trim, environment(), "doubles", trims = TRUE)
-  names(out) <- names(x)
-  out
-}
-
-parse_double_native <- function(text) .Call(quorix_parse_double, text)
-
-# A decimal comma: the first "," becomes "." (a second one still fails), and
-# text holding a "." is refused. Byte-wise, so any text is safe to pass. The
-# rewrite makes a new string per element, which costs as much as any R
-# function that makes strings (paste0() alike), far more than the parse; text
-# without a comma is passed as it is.
-parse_double_comma <- function(text) {
-  comma <- grepl(",", text, fixed = TRUE, useBytes = TRUE)
-  text[comma] <- sub(",", ".", text[comma], fixed = TRUE, useBytes = TRUE)
-  out <- .Call(quorix_parse_double, text)
-  out[!comma & grepl(".", text, fixed = TRUE, useBytes = TRUE)] <- NA
-  out
+  parse_text(x, "double", na, trim, environment(), "doubles", decimal_mark)
 }
 
 #' Parse decimal text into integers
@@ -117,10 +94,5 @@ qx_parse_integer <- function(x, na = c("", "NA"), trim = TRUE) {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  out <- parse_with_rules(x, parse_integer_native, na, trim, environment(), "integers",
-                          trims = TRUE)
-  names(out) <- names(x)
-  out
+  parse_text(x, "integer", na, trim, environment(), "integers")
 }
-
-parse_integer_native <- function(text) .Call(quorix_parse_integer, text)

@@ -44,10 +44,10 @@
 #' involve such a column are dropped, as data.table does when a column
 #' changes.
 #'
-#' Guessing reads a column once in the common case: the first present element
-#' picks the candidate type, the first thousand elements are tried before the
-#' whole column, and a failure moves straight to the first later type that
-#' reads every element seen to fail so far.
+#' Guessing reads a column once in the common case: one native pass
+#' converts it under the type its first present element suggests, and only an
+#' element that type cannot read sends the column to the first later type
+#' that reads every such element seen so far.
 #'
 #' @param x A data frame (a plain data frame, a tibble or a data.table) or a
 #'   character vector.
@@ -119,227 +119,55 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   check_flag(verbose)
   forced <- check_col_types(col_types, x, COLUMN_TYPES)
 
-  opts <- list(na = na, trim = trim, call = environment(),
-               guess_order = if (guess_integer) GUESS_ORDER else setdiff(GUESS_ORDER, "integer"))
   table <- is.data.frame(x)
   columns <- if (table) unclass(x) else list(x)
   labels <- if (table) names(x) else "x"
   text <- which(vapply(columns, is_text_column, NA))
 
-  types <- character(0)
+  converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
+                         forced_codes(forced[text]), na, trim, guess_integer, ".")
+  columns[text] <- converted[[1]]
+  types <- names(TEXT_TYPES)[converted[[2]]]
   failed <- list()
   changed <- logical(length(columns))
-  for (j in text) {
-    converted <- convert_column(unclass_text(columns[[j]]), forced[j], opts)
-    columns[[j]] <- keep_column_attributes(converted$value, x_text(x, j))
+  for (k in seq_along(text)) {
+    j <- text[k]
+    columns[[j]] <- keep_column_attributes(columns[[j]], x_text(x, j))
     changed[j] <- !identical(columns[[j]], x_text(x, j))
-    types[[length(types) + 1L]] <- converted$type
-    if (length(converted$failed) > 0L) {
+    index <- converted[[3]][[k]]
+    if (length(index) > 0L) {
       failed[[length(failed) + 1L]] <- list(
-        index = converted$failed, text = x_text(x, j)[converted$failed], column = labels[j],
-        type = converted$type)
+        index = index, text = x_text(x, j)[index], column = labels[j], type = types[k])
     }
   }
   names(types) <- labels[text]
   if (verbose) message(format_col_types(types))
 
   out <- if (table) rebuild_table(columns, x, types, changed) else columns[[1]]
-  report_forced_failures(out, failed, opts$call)
+  report_forced_failures(out, failed, environment())
 }
 
 #' @rdname qx_type_convert
 #' @export
 qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 
-# The types `col_types` accepts, and the order in which guessing tries them.
+# The types `col_types` accepts; guessing tries them in this order (integer
+# only with guess_integer = TRUE).
 COLUMN_TYPES <- c("guess", "logical", "integer", "double", "date", "datetime", "character")
-GUESS_ORDER <- c("logical", "integer", "double", "date", "datetime")
 
-# How many elements guessing tries before a whole column.
-PROBE_ROWS <- 1000L
+# The native type codes of `col_types` entries: 0 to guess.
+forced_codes <- function(types) {
+  codes <- unname(TEXT_TYPES[types])
+  codes[types == "guess"] <- 0L
+  codes
+}
 
 # Column `j` of `x` as text (`x` a data frame or a character vector).
 x_text <- function(x, j) if (is.data.frame(x)) x[[j]] else x
 
-# ---- one column ----------------------------------------------------------------
-
-# The value and type of one text column under `type` ("guess" or a forced
-# type), and the positions of the elements that failed a forced type.
-convert_column <- function(text, type, opts) {
-  if (type == "guess") return(c(guess_column(text, opts), list(failed = integer(0))))
-  if (type == "character") {
-    return(list(type = type, value = read_text(text, opts), failed = integer(0)))
-  }
-  read <- read_column(text, type, opts)
-  list(type = type, value = read$value, failed = read$failed)
-}
-
-# Guessing the type of a column, reading it as few times as possible.
-#
-# Each element parses under a set of types, and the column takes the first
-# type (in GUESS_ORDER) that holds every present element. The search keeps a
-# few witnesses, elements known to be present: the first one, then each
-# element that made a candidate fail. A candidate must read every witness;
-# testing that costs a handful of elements, so a column is read in full only
-# under a type that its witnesses allow:
-#
-#   1. The first present element picks the first candidate: the first type
-#      that reads it. Free text is recognised here, without any full read.
-#   2. The candidate reads the first PROBE_ROWS elements; most mixed columns
-#      ("12" then "12.5", numbers then words) fail here, cheaply.
-#   3. The candidate reads the whole column: one native pass, then only the
-#      elements left missing are looked at again (NA and `na` texts, padded
-#      text, expanded years), in growing chunks that stop at the first real
-#      failure.
-#   4. A failure adds its element to the witnesses, and the next candidate is
-#      the first later type that reads every witness (types in between fail on
-#      that element; earlier ones failed on an earlier witness).
-#
-# A column of one type costs one full read; integers that overflow, or dates
-# followed by date-times after the first thousand rows, cost two. The `passes`
-# field counts the full reads (the benchmark prints it).
-guess_column <- function(text, opts) {
-  first <- first_present(text, opts)
-  if (is.na(first)) return(list(type = "logical", value = rep(NA, length(text)), passes = 0L))
-  witnesses <- text[first]
-  type <- next_type(NULL, witnesses, opts)
-  probe <- if (length(text) > PROBE_ROWS) text[seq_len(PROBE_ROWS)]
-  passes <- 0L
-  while (type != "character") {
-    failed <- if (!is.null(probe)) read_column(probe, type, opts, first_only = TRUE)$failed
-    if (length(failed) == 0L) {
-      read <- read_column(text, type, opts, first_only = TRUE)
-      passes <- passes + 1L
-      if (length(read$failed) == 0L) {
-        return(list(type = type, value = read$value, passes = passes))
-      }
-      failed <- read$failed
-      probe <- NULL  # the column has been read once: a probe cannot fail sooner
-    }
-    witnesses <- c(witnesses, text[failed[1]])
-    type <- next_type(type, witnesses, opts)
-  }
-  list(type = "character", value = read_text(text, opts), passes = passes)
-}
-
-# The first type after `after` (NULL: from the start) that reads every witness.
-next_type <- function(after, witnesses, opts) {
-  order <- opts$guess_order
-  later <- if (is.null(after)) order else order[-seq_len(match(after, order))]
-  for (type in later) {
-    if (length(read_column(witnesses, type, opts, first_only = TRUE)$failed) == 0L) return(type)
-  }
-  "character"
-}
-
-# Position of the first present element, or NA. Looks at growing windows, so
-# a column that starts with a value costs nothing.
-first_present <- function(text, opts) {
-  start <- 1
-  size <- 64
-  while (start <= length(text)) {
-    at <- seq.int(start, min(length(text), start + size - 1))
-    window <- text[at]
-    missing <- is.na(window) | is_na_text(window, opts$na)
-    if (opts$trim) missing <- missing | is_na_text(trim_space(window), opts$na)
-    if (!all(missing)) return(at[which(!missing)[1]])
-    start <- start + size
-    size <- size * 8
-  }
-  NA
-}
-
-# A character result: the text as given, NA where it is exactly one of `na`.
-# Matching whole strings costs most when they are marked UTF-8 (each is
-# translated to be compared); with ASCII `na` strings only the elements of
-# the same byte length can match, and counting bytes is cheap.
-read_text <- function(text, opts) {
-  na <- opts$na
-  if (length(na) == 0L) return(text)
-  if (any(grepl("[^\\x01-\\x7f]", na, perl = TRUE, useBytes = TRUE))) {
-    text[is_na_text(text, na)] <- NA
-    return(text)
-  }
-  same_size <- which(nchar(text, "bytes") %in% nchar(na, "bytes"))
-  text[same_size[is_na_text(text[same_size], na)]] <- NA
-  text
-}
-
-# ---- reading under one type ------------------------------------------------------
-
-# Reads `text` as `type` under the parsers' rules (`na`, `trim`, expanded
-# years), with the same values and classes as qx_parse_*(). Returns the values
-# and the positions of the elements that failed. The native parser reads everything once; only the
-# elements it left missing go through the rules again, in chunks. With
-# `first_only`, the chunks start small and grow, and reading stops at the
-# chunk holding the first failure (the values are then incomplete).
-read_column <- function(text, type, opts, first_only = FALSE) {
-  reader <- type_reader(type)
-  value <- reader$parse(text)
-  # Only when an `na` string parses (as "-999" does): passing `value` on to
-  # another function would make the fill below copy it.
-  na_value <- reader$parse(opts$na)
-  if (any(!is.na(na_value) | is.nan(na_value))) {
-    value <- apply_parsable_na(value, text, reader$parse, opts$na, opts$trim)
-  }
-  if (!opts$trim && reader$trims) value <- refuse_edge_space(value, text)
-  # Few elements are missing: find them in one scan, then look only at them.
-  missing <- which(is.na(value))
-  missing <- missing[!is.nan(value[missing]) & !is.na(text[missing])]
-
-  failed <- integer(0)
-  start <- 1
-  size <- if (first_only) 1024 else length(missing)
-  while (start <= length(missing)) {
-    at <- missing[seq.int(start, min(length(missing), start + size - 1))]
-    part <- read_quietly(text[at], reader, opts)
-    bad <- qx_problems(part)$index
-    value[at] <- part
-    if (length(bad) > 0L) {
-      failed <- c(failed, at[bad])
-      if (first_only) break
-    }
-    start <- start + size
-    size <- size * 4
-  }
-  # Set here, where `value` has no other reference, so no copy is made.
-  if (type == "date") {
-    class(value) <- "Date"
-  } else if (type == "datetime") {
-    class(value) <- c("POSIXct", "POSIXt")
-    attr(value, "tzone") <- "UTC"
-  }
-  list(value = value, failed = failed)
-}
-
-# parse_with_rules() without its warning: guessing expects failures, and
-# forced types report theirs once for the whole table.
-read_quietly <- function(text, reader, opts) {
-  parse_with_rules(text, reader$parse, opts$na, opts$trim, opts$call, reader$what,
-                   trims = reader$trims, fallback = reader$fallback, report = note_problems)
-}
-
-# The native parser of each type and how parse_with_rules() should treat it
-# (as the matching qx_parse_*() function does).
-type_reader <- function(type) {
-  switch(type,
-    logical = list(parse = parse_logical_words, trims = FALSE, fallback = NULL,
-                   what = "logical values"),
-    integer = list(parse = parse_integer_native, trims = TRUE, fallback = NULL,
-                   what = "integers"),
-    double = list(parse = parse_double_native, trims = TRUE, fallback = NULL, what = "doubles"),
-    date = list(parse = parse_date_native, trims = FALSE, fallback = parse_date_expanded,
-                what = "dates"),
-    datetime = list(parse = parse_datetime_native, trims = FALSE,
-                    fallback = parse_datetime_expanded, what = "date-times")
-  )
-}
-
-# The words as.logical() reads, and their values.
-LOGICAL_WORDS <- c("TRUE", "true", "True", "T", "FALSE", "false", "False", "F")
-LOGICAL_VALUES <- rep(c(TRUE, FALSE), each = 4L)
-
-parse_logical_words <- function(text) LOGICAL_VALUES[match(text, LOGICAL_WORDS)]
+# What the warning says each forced type could not read.
+TYPE_WHAT <- c(logical = "logical values", integer = "integers", double = "doubles",
+               date = "dates", datetime = "date-times")
 
 # ---- the result ------------------------------------------------------------------
 
@@ -419,6 +247,6 @@ report_forced_failures <- function(out, failed, call) {
     if (name %in% c("column", "type")) rep(f[[name]], length(f$index)) else f[[name]]
   }), use.names = FALSE)
   types <- unique(field("type"))
-  what <- if (length(types) == 1L) type_reader(types)$what else "the types in `col_types`"
+  what <- if (length(types) == 1L) TYPE_WHAT[[types]] else "the types in `col_types`"
   report_problems(out, field("index"), field("text"), call, what, column = field("column"))
 }

@@ -2,8 +2,9 @@
 # utils::type.convert(as.is = TRUE), readr::type_convert() on the same data
 # frame, and data.table::fread() reading the same table from a CSV file with
 # one thread. Then how many doubles each reads differently from
-# qx_parse_double() (correctly rounded), and how many full reads of each
-# column the guessing took.
+# qx_parse_double() (correctly rounded). Then wide and text-only tables,
+# nycflights13's `flights` read as text (when installed), and the memory each
+# conversion allocates against the size of its typed output.
 # Run from the repository root: Rscript bench/type_convert.R [rows]
 source("bench/common.R")
 suppressPackageStartupMessages({
@@ -23,7 +24,7 @@ make_table <- function(n) {
   table <- data.frame(
     precise = sprintf("%.17g", runif(n)),
     short = sprintf("%.2f", runif(n, 0, 1000)),
-    count = as.character(sample(-1e6:1e6, n, TRUE)),
+    count = sprintf("%d", sample(-1e6:1e6, n, TRUE)),
     day = qx_format_date(sample(0:20000, n, TRUE)),
     at = qx_format_datetime(1.7e9 + round(runif(n, 0, 3e7), 3), 3),
     note = paste(sample(words, n, TRUE), sample(words, n, TRUE), sample(1:999, n, TRUE)),
@@ -96,15 +97,63 @@ cat(sprintf("\nDoubles read differently from qx_parse_double() (of %s in two col
 print(data.frame(fun = names(cases), misread = misread, column_classes = types),
       row.names = FALSE, right = FALSE)
 
-# ---- guessing: full reads per column ------------------------------------------------
-guess <- get("guess_column", asNamespace("quorix"))
-opts <- list(na = c("", "NA"), trim = TRUE, call = environment(),
-             guess_order = c("logical", "double", "date", "datetime"))
-passes <- vapply(table, function(col) guess(col, opts)$passes, 0L)
-chosen <- qx_col_types(outputs$quorix)
-cat("\nFull reads of each column while guessing:\n")
-print(data.frame(column = names(table), type = chosen, full_reads = passes), row.names = FALSE,
-      right = FALSE)
+# ---- wide tables, text-only columns, flights ---------------------------------------
+set.seed(72)
+wide <- as.data.frame(setNames(lapply(seq_len(5000), function(j) {
+  switch(j %% 4 + 1,
+         sprintf("%.3f", runif(20)), sprintf("%d", sample(1e4, 20)),
+         qx_format_date(sample(0:20000, 20)), sample(c("red", "green", "blue"), 20, TRUE))
+}), paste0("v", seq_len(5000))), stringsAsFactors = FALSE)
+text_only <- as.data.frame(setNames(lapply(1:6, function(j) {
+  paste(sample(c("alpha", "beta", "gamma", "delta"), 1e5, TRUE), sample(1e3, 1e5, TRUE))
+}), paste0("t", 1:6)), stringsAsFactors = FALSE)
+tables <- list(`20 rows x 5,000 columns` = wide, `1e5 rows x 6 text-only columns` = text_only)
+if (requireNamespace("nycflights13", quietly = TRUE)) {
+  flights <- as.data.frame(nycflights13::flights)
+  flights$time_hour <- qx_format_datetime(flights$time_hour)
+  # Not as.character(): it gives a lazy vector that makes each string on
+  # access, while text read from a file holds its strings.
+  flights[] <- lapply(flights, function(v) {
+    if (is.character(v)) return(v)
+    text <- sprintf(if (is.integer(v)) "%d" else "%.15g", v)
+    text[is.na(v)] <- NA
+    text
+  })
+  tables$`flights as text` <- flights
+}
+side <- do.call(rbind, lapply(names(tables), function(name) {
+  env$t <- tables[[name]]
+  timed <- time_cases(list(
+    quorix = quote(qx_type_convert(t)),
+    type.convert = quote(utils::type.convert(t, as.is = TRUE)),
+    readr = quote(suppressMessages(readr::type_convert(t, col_types = readr_types)))
+  ), env, iterations = 3)
+  out <- qx_type_convert(tables[[name]])
+  typed <- sum(vapply(out, function(v) as.numeric(object.size(v)), 0) *
+                 vapply(out, Negate(is.character), NA))
+  allocated <- as.numeric(bench::mark(qx_type_convert(tables[[name]]), iterations = 1,
+                                      check = FALSE)$mem_alloc)
+  data.frame(table = name, quorix_ms = timed$min_ms[1],
+             type.convert_over_quorix = timed$min_ms[2] / timed$min_ms[1],
+             readr_over_quorix = timed$min_ms[3] / timed$min_ms[1],
+             alloc_mb = allocated / 1e6, typed_mb = typed / 1e6)
+}))
+# Also the 1e6-row table's memory.
+out <- qx_type_convert(table)
+side <- rbind(data.frame(
+  table = sprintf("%s rows x 6", format(n, big.mark = ",")), quorix_ms = results$min_ms[1],
+  type.convert_over_quorix = results$min_ms[2] / results$min_ms[1],
+  readr_over_quorix = results$min_ms[3] / results$min_ms[1],
+  alloc_mb = as.numeric(bench::mark(qx_type_convert(table), iterations = 1, check = FALSE)$mem_alloc) / 1e6,
+  typed_mb = sum(vapply(out, function(v) if (is.character(v)) 0 else as.numeric(object.size(v)), 0)) / 1e6
+), side)
+cat("\nTables of every shape: fastest of 3 runs; memory allocated by qx_type_convert() against\n",
+    "the size of its typed (non-character) output columns\n", sep = "")
+print(transform(side, quorix_ms = round(quorix_ms, 1),
+                type.convert_over_quorix = sprintf("%.1fx", type.convert_over_quorix),
+                readr_over_quorix = sprintf("%.1fx", readr_over_quorix),
+                alloc_mb = round(alloc_mb, 1), typed_mb = round(typed_mb, 1)),
+      row.names = FALSE, right = FALSE)
 
 # bench/results/type_convert.csv: the fastest run per row of the table, and
 # each reader's misread doubles.

@@ -35,7 +35,7 @@ static const word words[] = {
     {"NO", 0, QX_BOOL_YESNO},    {"No", 0, QX_BOOL_YESNO},    {"n", 0, QX_BOOL_YESNO},
     {"N", 0, QX_BOOL_YESNO},     {"on", 1, QX_BOOL_YESNO},    {"ON", 1, QX_BOOL_YESNO},
     {"On", 1, QX_BOOL_YESNO},    {"off", 0, QX_BOOL_YESNO},   {"OFF", 0, QX_BOOL_YESNO},
-    {"Off", 0, QX_BOOL_YESNO},
+    {"Off", 0, QX_BOOL_YESNO},   {"T", 1, QX_BOOL_CAPITAL},   {"F", 0, QX_BOOL_CAPITAL},
 };
 
 static void check_bool(unsigned flags, const char *s, size_t n) {
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_buf b = fuzz_copy(data + 1, size - 1);
     switch (mode >> 6) {
     case 0:
-    case 1: check_bool(mode & 63, (const char *)b.p, b.n); break;
+    case 1: check_bool(mode & 127, (const char *)b.p, b.n); break;
     case 2: check_uuid_parse(mode & 1, (const char *)b.p, b.n); break;
     default: check_uuid_format(mode & 1, b.p, b.n); break;
     }

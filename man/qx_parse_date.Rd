@@ -32,9 +32,7 @@ such as \code{"2023-02-29"} is a failure.
 }
 \details{
 \code{na}, \code{trim} and the report of failures work as for every quorix parser
-(see \code{\link[=qx_parse_double]{qx_parse_double()}}). Elements with an expanded year, and elements
-with white space around them, are read on a second pass over the elements
-the first pass could not read, so ordinary text is read at full speed.
+(see \code{\link[=qx_parse_double]{qx_parse_double()}}).
 }
 \section{Errors and warnings}{
 

@@ -31,8 +31,9 @@ then optionally \code{Z} (or \code{z}) or a UTC offset \code{+hh}, \code{+hhmm} 
 with \code{-}). A text without a zone is read as UTC, and a date alone as
 midnight UTC. The offset is applied, so \code{"1970-01-01T05:30+05:30"} is the
 epoch. A leap second (\verb{:60}) is read as the first second of the next
-minute. Fraction digits past the ninth are dropped; the result is a double,
-so it holds the fraction to about a microsecond for present-day dates.
+minute. The seconds and every fraction digit are rounded once, to the
+double nearest the instant the text writes (ties to even); a double holds
+the fraction to about a microsecond for present-day dates.
 }
 \details{
 \code{na}, \code{trim} and the report of failures work as for every quorix parser

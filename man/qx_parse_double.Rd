@@ -20,11 +20,7 @@ to refuse elements with white space at either end.}
 \item{decimal_mark}{\code{"."} (the default) or \code{","}: the character between the
 integer and the fraction digits. With \code{","}, \code{"1,5"} reads as exactly the
 double nearest to 1.5, correctly rounded like any other text, and text
-with a \code{"."} fails. The elements with a comma are rewritten with R's
-\code{sub()}, which makes a new string for each: that costs what any R
-function that makes strings costs (\code{paste0()} alike), several times the
-parse itself (on 1e6 short numbers, about 0.1 to 0.6 seconds against
-0.03 for the parse, depending on the machine's load).}
+with a \code{"."} fails. The mark is the parser's own, so it costs nothing.}
 }
 \value{
 A double vector as long as \code{x}, with the names of \code{x}. \code{NA} where
@@ -54,8 +50,7 @@ the same meaning and defaults, and report failures the same way: elements
 that are neither \code{NA} nor one of \code{na} and do not parse give \code{NA}, one
 warning of class \code{quorix_warning_parse} says how many and shows the first
 five (position and text), and \code{\link[=qx_problems]{qx_problems()}} on the result lists them all.
-Clean input costs nothing extra: the options only look at the elements that
-the native pass left missing.
+All of it is done in one native pass over the elements.
 }
 
 \section{Errors and warnings}{

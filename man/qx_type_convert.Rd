@@ -104,10 +104,10 @@ short before the first column whose values changed, and its indices that
 involve such a column are dropped, as data.table does when a column
 changes.
 
-Guessing reads a column once in the common case: the first present element
-picks the candidate type, the first thousand elements are tried before the
-whole column, and a failure moves straight to the first later type that
-reads every element seen to fail so far.
+Guessing reads a column once in the common case: one native pass
+converts it under the type its first present element suggests, and only an
+element that type cannot read sends the column to the first later type
+that reads every such element seen so far.
 }
 
 \section{Errors and warnings}{

@@ -106,11 +106,18 @@ __attribute__((always_inline)) static inline SEXP qx_string_at(SEXP x, const SEX
 // element i and returns whether it is missing; then `on_na(i)` or
 // `on_value(i, value)` runs with the value `read` stored. Polls for a user
 // interrupt before every 2^16th element. The bodies are small lambdas that
-// capture plain pointers and values only.
-template <typename Value, typename Read, typename OnValue, typename OnNA>
+// capture plain pointers and values only. A loop that may finish early (a
+// search) passes `done`, tested before each element; by default it is never
+// true and compiles to nothing.
+struct qx_never {
+    bool operator()() const { return false; }
+};
+
+template <typename Value, typename Read, typename OnValue, typename OnNA, typename Done = qx_never>
 __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read, OnValue on_value,
-                                                          OnNA on_na) {
+                                                          OnNA on_na, Done done = {}) {
     for (R_xlen_t i = 0; i < n; i++) {
+        if (done()) return;
         if ((i & QX_POLL_MASK) == QX_POLL_MASK) qx_poll();
         Value value;
         if (read(i, &value)) on_na(i);
@@ -128,9 +135,9 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
 // on_node runs: the body may allocate (a result string, a raw vector) and
 // still read the element's bytes afterwards. Its identity beyond that is
 // guaranteed only when qx_string_nodes_stable(x).
-template <typename OnNode, typename OnNA>
+template <typename OnNode, typename OnNA, typename Done = qx_never>
 __attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
-                                                                      OnNA on_na) {
+                                                                      OnNA on_na, Done done = {}) {
     const R_xlen_t n = XLENGTH(x);
     const SEXP *elts = qx_string_array(x);
     if (!elts) {
@@ -145,7 +152,7 @@ __attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, On
                 on_node(i, elt);
                 UNPROTECT(1);
             },
-            on_na);
+            on_na, done);
         return;
     }
     qx_each<SEXP>(
@@ -154,7 +161,7 @@ __attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, On
             *elt = qx_string_at(x, elts, i, n);
             return *elt == NA_STRING;
         },
-        on_node, on_na);
+        on_node, on_na, done);
 }
 
 // Each element of the character vector x as a byte range, as above.

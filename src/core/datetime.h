@@ -75,6 +75,19 @@ static inline int64_t qx_days_from_civil64(int32_t year, uint32_t month, uint32_
     return (int64_t)(year_part + month_part + (uint64_t)day - 1 - (uint64_t)QX_ERA_DAYS);
 }
 
+// Day count of a civil date, exact in 64 bits for every 32-bit year (the
+// seven-digit years of the expanded form included, whose days lie outside 32
+// bits). qx_days_from_civil64 is exact above -5881600; below, where it would
+// wrap, the year is moved by whole 400-year cycles of 146097 days (the
+// Gregorian calendar repeats) into 0..399 and the cycles are added back. Month and day as for
+// qx_days_from_civil64.
+static inline int64_t qx_days_from_civil_wide(int32_t year, uint32_t month, uint32_t day) {
+    if (year > -QX_ERA_YEARS) return qx_days_from_civil64(year, month, day);
+    const int64_t cycles = ((int64_t)year - (((int64_t)year % 400) + 400) % 400) / 400;
+    const int32_t in_cycle = (int32_t)((int64_t)year - cycles * 400);
+    return qx_days_from_civil64(in_cycle, month, day) + cycles * 146097;
+}
+
 // Day count of a civil date, reduced to 32 bits. Callers validate month and
 // day first (see qx_days_from_civil64 for what unvalidated input gives).
 static inline int32_t qx_days_from_civil(int32_t year, uint32_t month, uint32_t day) {
@@ -145,7 +158,7 @@ static inline uint32_t qx_iso_weeks_in_year(int32_t year) {
 // A broken-down ISO-8601 date-time. The parser sets every field; fields the
 // text does not give are 0 (a date alone has both flags false).
 struct qx_datetime {
-    int32_t year;        // -999999..999999 from the parser
+    int32_t year;        // -9999999..9999999 from the parser
     uint8_t month;       // 1..12
     uint8_t day;         // 1..31, within the month
     uint8_t hour;        // 0..23
@@ -157,8 +170,11 @@ struct qx_datetime {
     bool has_offset;
 };
 
-// Parse flag: accept the expanded year form, a sign and six digits.
+// Parse flags: accept the expanded year form, a sign and six digits; with
+// QX_DATE_EXPANDED7 as well, a sign and six or seven digits (the formatter
+// writes seven beyond 999999).
 static constexpr int QX_DATE_EXPANDED = 1;
+static constexpr int QX_DATE_EXPANDED7 = 2;
 
 static inline uint32_t qx_pair_value(const char *p) {
     return (uint32_t)(p[0] - '0') * 10 + (uint32_t)(p[1] - '0');
@@ -203,8 +219,10 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
 }
 
 // Parses a calendar date at the start of [begin, end): "YYYY-MM-DD", or with
-// QX_DATE_EXPANDED also "+YYYYYY-MM-DD" / "-YYYYYY-MM-DD" ("-000000" is not a
-// year). Trailing bytes are left alone.
+// QX_DATE_EXPANDED also "+YYYYYY-MM-DD" / "-YYYYYY-MM-DD", and with
+// QX_DATE_EXPANDED7 added "+YYYYYYY-MM-DD" / "-YYYYYYY-MM-DD" ("-000000" and
+// "-0000000" are not years; "+000000" is year 0). Trailing bytes are left
+// alone.
 // Returns QX_OK with ptr past the date and `out` filled (time fields and
 // flags 0); QX_ERR_INCOMPLETE with ptr = end when the input is a proper prefix
 // of a date; QX_ERR_INVALID with ptr = begin for anything else, including a
@@ -235,6 +253,22 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
             const int32_t year = begin[0] == '-' ? -(int32_t)magnitude : (int32_t)magnitude;
             return qx_finish_date(begin, begin + 13, year, month, qx_pair_value(begin + 11), out);
         }
+        if ((flags & QX_DATE_EXPANDED7) && avail >= 14 && qx_is_digit(begin[1]) &&
+            qx_is_digit(begin[2]) && qx_is_digit(begin[3]) && qx_date_word(begin + 4, &x) &&
+            qx_is_digit(begin[12]) && qx_is_digit(begin[13])) {
+            const uint64_t v = x * 10 + (x >> 8);
+            const uint32_t low = (uint32_t)(v & 0xFF) * 100 + (uint32_t)((v >> 16) & 0xFF);
+            const uint32_t magnitude =
+                ((uint32_t)(begin[1] - '0') * 100 + qx_pair_value(begin + 2)) * 10000 + low;
+            const uint32_t month = (uint32_t)((v >> 40) & 0xFF);
+            if (begin[0] == '-' && magnitude == 0) return {begin, QX_ERR_INVALID};
+            const int32_t year = begin[0] == '-' ? -(int32_t)magnitude : (int32_t)magnitude;
+            return qx_finish_date(begin, begin + 14, year, month, qx_pair_value(begin + 12), out);
+        }
+        // A seventh digit where the six-digit form has its dash: the longer
+        // template says how far the text got.
+        if ((flags & QX_DATE_EXPANDED7) && avail >= 8 && qx_is_digit(begin[7]))
+            return qx_template_fail(begin, begin + 1, end, "ddddddd-dd-dd");
         return qx_template_fail(begin, begin + 1, end, "dddddd-dd-dd");
     }
     return qx_template_fail(begin, begin, end, "dddd-dd-dd");
@@ -280,9 +314,21 @@ static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, co
     return {r, QX_OK};
 }
 
-// The time of day at q (a digit, checked by the caller), then the zone.
+// The digits of a fraction of a second as written in the text, after its
+// point: [begin, end), an empty range (both null, or equal) when the text
+// has no fraction.
+struct qx_fraction_digits {
+    const char *begin;
+    const char *end;
+};
+
+// The time of day at q (a digit, checked by the caller), then the zone. On
+// success, `fraction` (when not null) receives the span of the fraction
+// digits.
 static inline qx_parse_result qx_parse_time(const char *begin, const char *q, const char *end,
-                                            qx_datetime dt, qx_datetime *out) {
+                                            qx_datetime dt, qx_datetime *out,
+                                            qx_fraction_digits *fraction) {
+    const char *frac_first = nullptr, *frac_last = nullptr;
     if (end - q < 5 || !qx_is_digit(q[0]) || !qx_is_digit(q[1]) || q[2] != ':' ||
         !qx_is_digit(q[3]) || !qx_is_digit(q[4]))
         return qx_template_fail(begin, q, end, "dd:dd");
@@ -302,6 +348,7 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
             // The first nine digits are the nanoseconds; later ones are
             // consumed and dropped (truncation, never rounding).
             int taken = 0;
+            frac_first = q;
             for (; q < end && qx_is_digit(*q); q++) {
                 if (taken < 9) {
                     nanosecond = nanosecond * 10 + (uint32_t)(*q - '0');
@@ -309,6 +356,7 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
                 }
             }
             for (; taken < 9; taken++) nanosecond *= 10;
+            frac_last = q;
         }
     }
     // Ranges are checked only once the syntax is read, so a short text is
@@ -319,11 +367,37 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
     dt.second = (uint8_t)second;
     dt.nanosecond = nanosecond;
     dt.has_time = true;
-    if (q == end) {
+    const qx_parse_result r = q == end ? qx_parse_result{q, QX_OK} : qx_parse_zone(begin, q, end, dt, out);
+    if (r.status != QX_OK) return r;
+    if (q == end) *out = dt;
+    if (fraction) *fraction = {frac_first, frac_last};
+    return r;
+}
+
+// qx_parse_datetime that also reports, on success and when `fraction` is not
+// null, where the fraction digits stand (all of them, not only the nine the
+// record keeps), for callers that read the fraction exactly.
+[[nodiscard]] static inline qx_parse_result qx_parse_datetime_fraction(const char *begin, const char *end,
+                                                         qx_datetime *out, int flags,
+                                                         qx_fraction_digits *fraction) {
+    qx_datetime dt;
+    qx_parse_result r = qx_parse_date(begin, end, &dt, flags);
+    if (r.status != QX_OK) return r;
+    const char *p = r.ptr;
+    if (fraction) *fraction = {nullptr, nullptr};
+    if (p == end) {
         *out = dt;
-        return {q, QX_OK};
+        return r;
     }
-    return qx_parse_zone(begin, q, end, dt, out);
+    if (*p == 'T' || *p == 't') {
+        if (p + 1 == end) return {end, QX_ERR_INCOMPLETE};
+        if (!qx_is_digit(p[1])) return {begin, QX_ERR_INVALID};
+        return qx_parse_time(begin, p + 1, end, dt, out, fraction);
+    }
+    if (*p == ' ' && p + 1 < end && qx_is_digit(p[1]))
+        return qx_parse_time(begin, p + 1, end, dt, out, fraction);
+    *out = dt;
+    return {p, QX_OK};
 }
 
 // Parses an ISO-8601 date-time at the start of [begin, end): a date (as
@@ -339,23 +413,7 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
 // minutes > 59). `out` is untouched on error. Reads no byte outside the range.
 [[nodiscard]] static inline qx_parse_result qx_parse_datetime(const char *begin, const char *end,
                                                 qx_datetime *out, int flags) {
-    qx_datetime dt;
-    qx_parse_result r = qx_parse_date(begin, end, &dt, flags);
-    if (r.status != QX_OK) return r;
-    const char *p = r.ptr;
-    if (p == end) {
-        *out = dt;
-        return r;
-    }
-    if (*p == 'T' || *p == 't') {
-        if (p + 1 == end) return {end, QX_ERR_INCOMPLETE};
-        if (!qx_is_digit(p[1])) return {begin, QX_ERR_INVALID};
-        return qx_parse_time(begin, p + 1, end, dt, out);
-    }
-    if (*p == ' ' && p + 1 < end && qx_is_digit(p[1]))
-        return qx_parse_time(begin, p + 1, end, dt, out);
-    *out = dt;
-    return {p, QX_OK};
+    return qx_parse_datetime_fraction(begin, end, out, flags, nullptr);
 }
 
 // ==== formatter =============================================================
@@ -534,7 +592,7 @@ static constexpr double QX_UNIX_SECONDS_MAX = 180000000000000.0;
 // second 60 counts as an ordinary second, so it equals the first second of
 // the next minute; a date alone is midnight UTC.
 [[nodiscard]] static inline int64_t qx_unix_seconds(const qx_datetime *dt) {
-    int64_t s = (int64_t)qx_days_from_civil(dt->year, dt->month, dt->day) * 86400 +
+    int64_t s = qx_days_from_civil_wide(dt->year, dt->month, dt->day) * 86400 +
                 dt->hour * 3600 + dt->minute * 60 + dt->second;
     if (dt->has_offset) s -= dt->offset;
     return s;

@@ -17,12 +17,7 @@
 #include "number_parse.h"
 #include "status.h"
 
-// The digits of a fraction of a second as written in the text, after its
-// point: [begin, end), both null when the text has no fraction.
-struct qx_fraction_digits {
-    const char *begin;
-    const char *end;
-};
+// qx_fraction_digits, the digits of a fraction as written, is datetime.h's.
 
 // ==== shared pieces =========================================================
 
@@ -399,13 +394,14 @@ static inline bool qx_take_month_name(const char **p, const char *end, uint32_t 
 
 // ==== seconds and their fraction, rounded once ================================
 
-// Fraction digits kept before the rest is folded into one sticky digit. A
-// double of magnitude at least 2^-30 s has a halfway point with at most 30 + 53
-// significant bits, whose decimal fraction ends well before digit 90, and
-// date-times below 2^-30 s of the epoch are rarer still than exact ties there;
-// a nonzero digit beyond the kept ones cannot land on a tie, so a final '1'
-// stands for all of them.
-static constexpr size_t QX_FRACTION_KEEP = 96;
+// Fraction digits kept before the rest is folded into one sticky digit.
+// Every double and every halfway point between two doubles is a multiple of
+// 2^-1075, hence of 10^-1075 (2^-1075 = 5^1075 10^-1075): text that agrees
+// with the fraction to 1100 digits and is nonzero beyond lies strictly between
+// the same two such multiples, so it rounds the same way, and a final '1'
+// stands for all of them. (Instants near the epoch are tiny doubles whose
+// exact text runs to hundreds of digits: the writer gives them so.)
+static constexpr size_t QX_FRACTION_KEEP = 1100;
 
 // The double nearest to whole + 0.<digits> (round to nearest, ties to even):
 // `whole` is a count of seconds (any int64), `frac` the digits of a fraction

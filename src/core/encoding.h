@@ -349,6 +349,9 @@ static constexpr unsigned QX_BOOL_TITLE = 4;   // "True", "False"
 static constexpr unsigned QX_BOOL_LETTER = 8;  // "t", "T", "f", "F"
 static constexpr unsigned QX_BOOL_DIGIT = 16;  // "1", "0"
 static constexpr unsigned QX_BOOL_YESNO = 32;  // yes/no, y/n, on/off in three cases
+static constexpr unsigned QX_BOOL_CAPITAL = 64; // "T", "F" (not "t", "f")
+// The eight words R's as.logical() reads: TRUE true True T FALSE false False F.
+static constexpr unsigned QX_BOOL_R_WORDS = QX_BOOL_LOWER | QX_BOOL_UPPER | QX_BOOL_TITLE | QX_BOOL_CAPITAL;
 
 // Whether [p, last) begins with the `len` bytes of `word`.
 static inline bool qx_begins_with(const char *p, const char *last, const char *word, size_t len) {
@@ -378,14 +381,14 @@ static inline bool qx_begins_with(const char *p, const char *last, const char *w
     case 'T':
         if ((flags & QX_BOOL_UPPER) && has("TRUE", 4)) len = 4;
         else if ((flags & QX_BOOL_TITLE) && has("True", 4)) len = 4;
-        else if (flags & QX_BOOL_LETTER) len = 1;
+        else if (flags & (QX_BOOL_LETTER | QX_BOOL_CAPITAL)) len = 1;
         else return fail;
         v = 1;
         break;
     case 'F':
         if ((flags & QX_BOOL_UPPER) && has("FALSE", 5)) len = 5;
         else if ((flags & QX_BOOL_TITLE) && has("False", 5)) len = 5;
-        else if (flags & QX_BOOL_LETTER) len = 1;
+        else if (flags & (QX_BOOL_LETTER | QX_BOOL_CAPITAL)) len = 1;
         else return fail;
         break;
     case 't':
