@@ -111,21 +111,31 @@
 #' # A single character vector
 #' qx_type_convert(c(a = "1.5", b = " 2 ", c = "NA"))
 qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FALSE,
-                            col_types = NULL, verbose = FALSE) {
+                            col_types = NULL, verbose = FALSE, locale = qx_locale(),
+                            big_integer = c("integer64", "double", "character")) {
   check_table_or_text(x)
   check_na_strings(na)
   check_flag(trim)
   check_flag(guess_integer)
   check_flag(verbose)
-  forced <- check_col_types(col_types, x, COLUMN_TYPES)
+  locale <- resolve_locale(locale)
+  big_integer <- check_choice(big_integer, BIG_INTEGER)
+  forced <- check_col_types(col_types, x, COLUMN_TYPES, COLUMN_CODES)
+  if ("integer64" %in% forced) check_installed("bit64", "to make integer64 columns", environment())
+  # Without bit64 a column of big whole numbers stays text: never merged.
+  if (big_integer == "integer64" && !requireNamespace("bit64", quietly = TRUE)) {
+    big_integer <- "character"
+  }
 
   table <- is.data.frame(x)
   columns <- if (table) unclass(x) else list(x)
   labels <- if (table) names(x) else "x"
-  text <- which(vapply(columns, is_text_column, NA))
+  text <- which(vapply(columns, is_text_column, NA) & forced != "skip")
 
   converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
-                         forced_codes(forced[text]), na, trim, guess_integer, ".")
+                         forced_codes(forced[text]), na, trim, guess_integer,
+                         locale$decimal_mark, locale$grouping_mark,
+                         match(big_integer, BIG_INTEGER))
   columns[text] <- converted[[1]]
   types <- names(TEXT_TYPES)[converted[[2]]]
   failed <- list()
@@ -143,7 +153,8 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   names(types) <- labels[text]
   if (verbose) message(format_col_types(types))
 
-  out <- if (table) rebuild_table(columns, x, types, changed) else columns[[1]]
+  kept <- forced != "skip"
+  out <- if (table) rebuild_table(columns, x, types, changed, kept) else columns[[1]]
   report_forced_failures(out, failed, environment())
 }
 
@@ -153,7 +164,16 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 
 # The types `col_types` accepts; guessing tries them in this order (integer
 # only with guess_integer = TRUE).
-COLUMN_TYPES <- c("guess", "logical", "integer", "double", "date", "datetime", "character")
+# "number" and "integer64" are never guessed; "skip" drops the column.
+COLUMN_TYPES <- c("guess", "logical", "integer", "double", "number", "date", "datetime",
+                  "character", "integer64", "skip")
+
+# readr's one-letter codes of the types.
+COLUMN_CODES <- c("?" = "guess", l = "logical", i = "integer", d = "double", n = "number",
+                  D = "date", T = "datetime", c = "character", "_" = "skip", "-" = "skip")
+
+# What a guessed column of whole numbers beyond 2^53 becomes (native codes 1-3).
+BIG_INTEGER <- c("integer64", "double", "character")
 
 # The native type codes of `col_types` entries: 0 to guess.
 forced_codes <- function(types) {
@@ -167,22 +187,27 @@ x_text <- function(x, j) if (is.data.frame(x)) x[[j]] else x
 
 # What the warning says each forced type could not read.
 TYPE_WHAT <- c(logical = "logical values", integer = "integers", double = "doubles",
-               date = "dates", datetime = "date-times")
+               number = "numbers", date = "dates", datetime = "date-times",
+               integer64 = "64-bit integers")
 
 # ---- the result ------------------------------------------------------------------
 
 # The converted columns with the attributes of `x` (names, row names, class
 # and any others) and the chosen types. `changed` marks the columns whose
-# values differ from those of `x`.
-rebuild_table <- function(columns, x, types, changed) {
-  attributes(columns) <- attributes(x)
+# values differ from those of `x`, `kept` those that stay (the others were
+# skipped: they go, and count as changed for a data.table's key and indices).
+rebuild_table <- function(columns, x, types, changed, kept = rep(TRUE, length(x))) {
+  attrs <- attributes(x)
+  attrs$names <- names(x)[kept]
+  columns <- columns[kept]
+  attributes(columns) <- attrs
   # attributes() expands automatic row names into 1..n, which would then be
   # stored as explicit ones.
   if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(length(columns[[1]]))
   attr(columns, "problems") <- NULL  # from an earlier conversion of `x`
   attr(columns, "spec") <- NULL      # readr's record of the text's column types
   attr(columns, "col_types") <- types
-  if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed)
+  if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed | !kept, kept)
   columns
 }
 
@@ -193,8 +218,8 @@ rebuild_table <- function(columns, x, types, changed) {
 # is still sorted); an index goes when any of its columns changed. Last,
 # data.table renews its spare column slots, found through a pointer to
 # itself that a copy made by R no longer matches.
-rebuild_data_table <- function(columns, x, changed) {
-  for (j in which(!changed)) columns[[j]] <- rlang::duplicate(columns[[j]], shallow = FALSE)
+rebuild_data_table <- function(columns, x, changed, kept) {
+  for (j in which(!changed[kept])) columns[[j]] <- rlang::duplicate(columns[[j]], shallow = FALSE)
   gone <- names(x)[changed]
   key <- attr(columns, "sorted", exact = TRUE)
   if (!is.null(key)) {

@@ -18,8 +18,8 @@
     X(quorix_ext_date_from_iso_week,      3)    \
     X(quorix_ext_format_datetime,         2)    \
     X(quorix_ext_write_csv,               8)    \
-    X(quorix_ext_parse,                   5)    \
-    X(quorix_ext_type_convert,            6)    \
+    X(quorix_ext_parse,                   6)    \
+    X(quorix_ext_type_convert,            8)    \
     X(quorix_ext_format_fixed,            2)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);
