@@ -58,10 +58,15 @@ qx_parse_number <- function(x, na = c("", "NA"), trim = TRUE, decimal_mark = NUL
   check_flag(trim)
   if (!is.null(decimal_mark)) check_decimal_mark(decimal_mark)
   locale <- resolve_locale(locale, list(decimal_mark = decimal_mark))
-  if (is.null(grouping_mark)) {
-    grouping_mark <- locale$grouping_mark
-    if (grouping_mark == "") grouping_mark <- if (locale$decimal_mark == ".") "," else "."
-  }
+  if (is.null(grouping_mark)) grouping_mark <- number_grouping_mark(locale)
   check_grouping_mark(grouping_mark, locale$decimal_mark)
   parse_text(x, "number", na, trim, environment(), "numbers", locale$decimal_mark, grouping_mark)
+}
+
+# The grouping mark of numbers inside text under `locale`: its own or, when
+# it has none, the usual partner of its decimal mark. Text written for
+# people groups its digits, and reading "1,234" as 1 would be wrong.
+number_grouping_mark <- function(locale) {
+  if (locale$grouping_mark != "") return(locale$grouping_mark)
+  if (locale$decimal_mark == ".") "," else "."
 }

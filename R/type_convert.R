@@ -135,7 +135,7 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
                          forced_codes(forced[text]), na, trim, guess_integer,
                          locale$decimal_mark, locale$grouping_mark,
-                         match(big_integer, BIG_INTEGER))
+                         match(big_integer, BIG_INTEGER), number_grouping_mark(locale))
   columns[text] <- converted[[1]]
   types <- names(TEXT_TYPES)[converted[[2]]]
   failed <- list()

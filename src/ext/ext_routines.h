@@ -19,7 +19,7 @@
     X(quorix_ext_format_datetime,         2)    \
     X(quorix_ext_write_csv,               8)    \
     X(quorix_ext_parse,                   6)    \
-    X(quorix_ext_type_convert,            8)    \
+    X(quorix_ext_type_convert,            9)    \
     X(quorix_ext_format_fixed,            2)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);

@@ -482,3 +482,132 @@ test_that("a one-type col_types for a vector names what it got", {
   expect_error(qx_type_convert(c("1", "2"), col_types = c(a = "double")),
                "a type named \"a\"", class = "quorix_error_arg")
 })
+
+# ---- locale: decimal and grouping marks ------------------------------------------------
+
+test_that("a table written by write.csv2() reads back numeric under a decimal-comma locale", {
+  path <- tempfile(fileext = ".csv")
+  on.exit(unlink(path))
+  utils::write.csv2(mtcars, path, row.names = FALSE)
+  text <- utils::read.csv2(path, colClasses = "character")
+  out <- qx_type_convert(text, locale = qx_locale(decimal_mark = ","))
+  expect_true(all(vapply(out, is.double, NA)))
+  # Base R's reading of the same text, which is exact for these short numbers.
+  expect_identical(out, utils::read.csv2(path, colClasses = "numeric"), ignore_attr = "col_types")
+  # Under the default locale the commas keep those columns as text.
+  expect_true(any(qx_col_types(qx_type_convert(text)) == "character"))
+})
+
+test_that("grouping marks are read when the locale has them, and never guessed otherwise", {
+  df <- data.frame(n = c("1,234", "12,345,678.5", "7"), bad = c("1,234", "12,34", "5"))
+  out <- qx_type_convert(df, locale = qx_locale(grouping_mark = ","))
+  expect_identical(out$n, c(1234, 12345678.5, 7))
+  # A mark out of its groups is not a number: the column stays text.
+  expect_identical(out$bad, df$bad)
+  expect_identical(qx_col_types(qx_type_convert(df)), c(n = "character", bad = "character"))
+  ints <- qx_type_convert(c("1.234.567", "-2"), guess_integer = TRUE,
+                          locale = qx_locale(decimal_mark = ",", grouping_mark = "."))
+  expect_identical(ints, c(1234567L, -2L))
+})
+
+test_that("the number type reads numbers inside text only when asked", {
+  df <- data.frame(price = c("$1,234.50", "$7", NA), share = c("12%", "3.5%", "n/a"))
+  expect_identical(qx_col_types(qx_type_convert(df)), c(price = "character", share = "character"))
+  out <- qx_type_convert(df, col_types = "nn", na = c("", "NA", "n/a"))
+  expect_identical(out$price, qx_parse_number(df$price))
+  expect_identical(out$share, c(12, 3.5, NA))
+  expect_identical(qx_col_types(out), c(price = "number", share = "number"))
+  expect_warning(qx_type_convert(df, col_types = c(share = "n")), "numbers",
+                 class = "quorix_warning_parse")
+})
+
+# ---- big whole numbers and leading zeros ---------------------------------------------
+
+test_that("whole numbers beyond 2^53 become integer64, never merged doubles", {
+  skip_if_not_installed("bit64")
+  ids <- c("1234567890123456789", "1234567890123456790", "-9223372036854775807", NA)
+  df <- data.frame(id = ids, edge = c("9007199254740992", "1", "2", "3"),
+                   over = c("9007199254740993", "1", "2", "3"))
+  out <- qx_type_convert(df)
+  expect_identical(qx_col_types(out), c(id = "integer64", edge = "double", over = "integer64"))
+  expect_identical(out$id, bit64::as.integer64(ids))
+  expect_identical(as.character(out$over), df$over)
+  expect_identical(out$edge, c(2^53, 1, 2, 3))
+  # The other choices: doubles on request, or the text.
+  expect_identical(qx_type_convert(df, big_integer = "double")$id, as.numeric(ids))
+  expect_identical(qx_type_convert(df, big_integer = "character")$id, ids)
+  # Beyond integer64, or mixed with fractions, there is no exact whole type.
+  expect_identical(qx_type_convert(c("99999999999999999999", "1")), c("99999999999999999999", "1"))
+  expect_identical(qx_type_convert(c("-9223372036854775808", "1")), c("-9223372036854775808", "1"))
+  expect_identical(qx_type_convert(c("12345678901234567890.5", "1")), c(12345678901234567890.5, 1))
+  # Grouped IDs and a forced integer64 column, with its failures reported.
+  grouped <- qx_type_convert(c("1,234,567,890,123,456,789", "2"), locale = qx_locale(grouping_mark = ","))
+  expect_identical(grouped, bit64::as.integer64(c("1234567890123456789", "2")))
+  expect_warning(forced <- qx_type_convert(c("5", "5.5"), col_types = "integer64"),
+                 "64-bit integers", class = "quorix_warning_parse")
+  expect_identical(as.character(forced), c("5", NA))
+  expect_identical(qx_problems(forced)$index, 2L)
+})
+
+test_that("whole numbers written with a leading zero keep their column as text", {
+  cases <- list(
+    list(text = c("02134", "10001"), type = "character"),
+    list(text = c("-007", "5"), type = "character"),
+    list(text = c("0,123", "1"), type = "character", locale = qx_locale(grouping_mark = ",")),
+    list(text = c("0", "-0", "0.5", "00.5", "0e3", "10"), type = "double"),
+    list(text = c("0", "1"), type = "integer", guess_integer = TRUE)
+  )
+  for (case in cases) {
+    locale <- if (is.null(case$locale)) qx_locale() else case$locale
+    df <- data.frame(v = case$text)
+    out <- qx_type_convert(df, locale = locale, guess_integer = isTRUE(case$guess_integer))
+    expect_identical(qx_col_types(out), c(v = case$type), label = paste(case$text, collapse = " "))
+  }
+  # A forced type reads them as numbers.
+  expect_identical(qx_type_convert(c("02134", "10001"), col_types = "d"), c(2134, 10001))
+})
+
+# ---- col_types: readr's codes, positions, skipping ---------------------------------
+
+test_that("readr's codes, long names, positions and one string of codes mean the same", {
+  df <- data.frame(l = "TRUE", i = "7", d = "1.5", n = "$3", D = "2024-02-29",
+                   T = "2024-02-29T12:00:00Z", c = "8", s = "x", num = 1)
+  long <- c(l = "logical", i = "integer", d = "double", n = "number", D = "date",
+            T = "datetime", c = "character", s = "skip")
+  want <- qx_type_convert(df, col_types = long)
+  expect_identical(names(want), c("l", "i", "d", "n", "D", "T", "c", "num"))
+  expect_identical(want$n, 3)
+  expect_identical(qx_col_types(want), long[-8])
+  specs <- list(
+    c(l = "l", i = "i", d = "d", n = "n", D = "D", T = "T", c = "c", s = "_"),
+    as.list(c(l = "l", i = "i", d = "d", n = "n", D = "D", T = "T", c = "c", s = "-")),
+    c("logical", "integer", "double", "number", "date", "datetime", "character", "skip", "guess"),
+    list("l", "i", "d", "n", "D", "T", "c", "_", "?"),
+    "lidnDTc_?"
+  )
+  for (spec in specs) {
+    expect_identical(qx_type_convert(df, col_types = spec), want, label = deparse(spec))
+  }
+  # A non-text column by position may be dropped too.
+  expect_identical(names(qx_type_convert(df, col_types = "????????_")), names(df)[-9])
+})
+
+test_that("skipped columns leave a tibble a tibble and a data.table's other keys intact", {
+  skip_if_not_installed("tibble")
+  tb <- tibble::tibble(a = c("1", "2"), b = c("x", "y"), n = 1:2)
+  out <- qx_type_convert(tb, col_types = c(b = "_"))
+  expect_s3_class(out, "tbl_df")
+  expect_identical(names(out), c("a", "n"))
+  expect_false(tibble::has_rownames(out))
+  skip_if_not_installed("data.table")
+  dt <- data.table::data.table(k = c("a", "b"), drop = c("x", "y"), v = c("1", "2"))
+  data.table::setkey(dt, k)
+  res <- qx_type_convert(dt, col_types = c(drop = "-"))
+  expect_identical(names(res), c("k", "v"))
+  expect_identical(data.table::key(res), "k")
+  res[, w := 1]  # still grows by reference
+  expect_identical(names(res), c("k", "v", "w"))
+  expect_identical(names(dt), c("k", "drop", "v"))
+  keyed <- qx_type_convert(dt, col_types = c(k = "_"))
+  expect_null(data.table::key(keyed))
+})
