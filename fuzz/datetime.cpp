@@ -2,7 +2,8 @@
 // input byte picks the mode and the parse flags.
 //
 // Parsing (qx_parse_date, qx_parse_datetime, with and without the expanded
-// year form):
+// year form of six, or six or seven, digits; the fraction digits' span of
+// qx_parse_datetime_fraction):
 //   - status, ptr and record are those of a reference parser that reads the
 //     grammar field by field;
 //   - only QX_OK, QX_ERR_INVALID (ptr at the start) and QX_ERR_INCOMPLETE
@@ -62,8 +63,8 @@ static qx_parse_result parse(bool date_only, const char *b, const char *e, qx_da
 
 // A record as the parser leaves it: every field in range.
 static void check_record(const qx_datetime &r, int flags, bool date_only) {
-    const int32_t top = (flags & QX_DATE_EXPANDED) ? 999999 : 9999;
-    FUZZ_CHECK(r.year <= top && r.year >= ((flags & QX_DATE_EXPANDED) ? -999999 : 0));
+    const int32_t top = !(flags & QX_DATE_EXPANDED) ? 9999 : (flags & QX_DATE_EXPANDED7) ? 9999999 : 999999;
+    FUZZ_CHECK(r.year <= top && r.year >= ((flags & QX_DATE_EXPANDED) ? -top : 0));
     FUZZ_CHECK(r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= month_len(r.year, r.month));
     if (r.has_time) {
         FUZZ_CHECK(!date_only);
@@ -118,14 +119,21 @@ static qx_parse_result ref_date(ref_state &st, int flags) {
         bool fast = st.n >= 13 && st.s[7] == '-' && st.s[10] == '-';
         static const size_t digits_at[10] = {1, 2, 3, 4, 5, 6, 8, 9, 11, 12};
         for (size_t i : digits_at) fast = fast && dig(st, i);
-        if (!fast) return ref_template(st, 1, "dddddd-dd-dd");
-        year = num(st, 1, 6);
+        bool seven = !fast && (flags & QX_DATE_EXPANDED7) && st.n >= 14 && st.s[8] == '-' && st.s[11] == '-';
+        static const size_t digits7_at[11] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13};
+        for (size_t i : digits7_at) seven = seven && dig(st, i);
+        if (!fast && !seven) {
+            if ((flags & QX_DATE_EXPANDED7) && st.n >= 8 && dig(st, 7)) return ref_template(st, 1, "ddddddd-dd-dd");
+            return ref_template(st, 1, "dddddd-dd-dd");
+        }
+        const size_t width = fast ? 6 : 7;
+        year = num(st, 1, width);
         if (st.s[0] == '-') {
             if (year == 0) return invalid;
             year = -year;
         }
-        at = 8;
-        len = 13;
+        at = width + 2;
+        len = width + 7;
     } else {
         return ref_template(st, 0, "dddd-dd-dd");
     }
@@ -228,6 +236,22 @@ static void check_parse(int flags, bool date_only, const char *s, size_t n) {
     FUZZ_CHECK(res.ptr > s && same(r, st.r));
     check_record(r, flags, date_only);
     const size_t k = (size_t)(res.ptr - s);
+    if (!date_only) {
+        // The fraction's span: every digit after the seconds' point, whose
+        // first nine are the nanoseconds.
+        qx_datetime with_span;
+        qx_fraction_digits frac;
+        const qx_parse_result res3 = qx_parse_datetime_fraction(s, end, &with_span, flags, &frac);
+        FUZZ_CHECK(res3.status == QX_OK && res3.ptr == res.ptr && same(with_span, r));
+        FUZZ_CHECK(frac.first >= s && frac.first <= frac.last && frac.last <= res.ptr);
+        uint32_t nanos = 0;
+        for (int d = 0; d < 9; d++)
+            nanos = nanos * 10 + (frac.first + d < frac.last ? (uint32_t)(frac.first[d] - '0') : 0);
+        for (const char *p = frac.first; p < frac.last; p++) FUZZ_CHECK(*p >= '0' && *p <= '9');
+        FUZZ_CHECK(nanos == r.nanosecond);
+        if (frac.first < frac.last) FUZZ_CHECK(frac.first[-1] == '.' && r.has_time);
+        FUZZ_CHECK(frac.last == res.ptr || frac.first == frac.last || !(*frac.last >= '0' && *frac.last <= '9'));
+    }
 
     // The consumed bytes alone, in an exact buffer, parse the same.
     fuzz_buf head = fuzz_copy(s, k);
@@ -248,7 +272,7 @@ static void check_parse(int flags, bool date_only, const char *s, size_t n) {
     char text[QX_DATETIME_MAX_LEN];
     const size_t len = qx_format_datetime(text, sizeof text, &r);
     FUZZ_CHECK(len <= QX_DATETIME_MAX_LEN);
-    res2 = parse(date_only, text, text + len, &again, QX_DATE_EXPANDED);
+    res2 = parse(date_only, text, text + len, &again, QX_DATE_EXPANDED | QX_DATE_EXPANDED7);
     FUZZ_CHECK(res2.status == QX_OK && res2.ptr == text + len && same(again, r));
 }
 
@@ -330,8 +354,12 @@ static void check_format_date(fuzz_reader *in) {
         FUZZ_CHECK(memcmp(dst, text, len) == 0 && fuzz_untouched(dst + len, cap - len));
     }
     free(dst);
-    // Years of up to six digits are within the parser's reach.
+    // Years of up to six digits are within the six-digit parser's reach,
+    // every year the formatter writes within the seven-digit one's.
     qx_datetime back;
+    const qx_parse_result res7 = qx_parse_date(text, text + len, &back, QX_DATE_EXPANDED | QX_DATE_EXPANDED7);
+    FUZZ_CHECK(res7.status == QX_OK && res7.ptr == text + len);
+    FUZZ_CHECK(qx_days_from_civil_wide(back.year, back.month, back.day) == days);
     const qx_parse_result res = qx_parse_date(text, text + len, &back, QX_DATE_EXPANDED);
     if (len <= 13) {
         FUZZ_CHECK(res.status == QX_OK && res.ptr == text + len);
@@ -394,6 +422,8 @@ static void check_unix(fuzz_reader *in) {
     const qx_parse_result res = qx_parse_datetime(text, text + len, &back, QX_DATE_EXPANDED);
     if (r.year >= -999999 && r.year <= 999999)
         FUZZ_CHECK(res.status == QX_OK && res.ptr == text + len && same(back, r));
+    const qx_parse_result res7 = qx_parse_datetime(text, text + len, &back, QX_DATE_EXPANDED | QX_DATE_EXPANDED7);
+    FUZZ_CHECK(res7.status == QX_OK && res7.ptr == text + len && same(back, r));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -403,7 +433,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_reader in = {b.p, b.n};
     switch (mode >> 6) {
     case 0:
-    case 1: check_parse(mode & QX_DATE_EXPANDED, mode & 2, (const char *)b.p, b.n); break;
+    case 1:
+        check_parse((mode & QX_DATE_EXPANDED) | ((mode & 4) ? QX_DATE_EXPANDED7 : 0), mode & 2,
+                    (const char *)b.p, b.n);
+        break;
     case 2: check_format(&in); break;
     default:
         if (mode & 0x20) check_unix(&in);
