@@ -38,6 +38,8 @@
 #'   rounded for any number of digits. Compare [as.numeric()].
 #' * [qx_parse_integer()]: decimal text to integers, nothing truncated.
 #'   Compare [as.integer()].
+#' * [qx_parse_number()]: the first number inside text (`"$1,234.50"`,
+#'   `"12%"`), exactly rounded. Compare `readr::parse_number()`.
 #' * [qx_format_double()]: doubles to the shortest text that reads back to
 #'   the same double, or to exact fixed decimals with `digits`. Compare
 #'   [as.character()] (15 significant digits) and [sprintf()].

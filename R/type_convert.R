@@ -20,11 +20,20 @@
 #' 2. integer, only with `guess_integer = TRUE`: an optional sign and digits,
 #'    within -2147483647 to 2147483647 (a value outside R's integer range makes
 #'    the column double);
-#' 3. double: any number [qx_parse_double()] reads, including `"1e5"`, `"inf"`
-#'    and `"nan"`;
+#' 3. double: any number [qx_parse_double()] reads under the locale's decimal
+#'    and grouping marks, including `"1e5"`, `"inf"` and `"nan"`;
 #' 4. date: an ISO-8601 date, giving a `Date`;
 #' 5. date-time: an ISO-8601 date-time, giving a `POSIXct` in UTC;
 #' 6. character: the text itself.
+#'
+#' A column guessed as integer or double whose present elements are all
+#' whole numbers (a sign and digits) gets a second look:
+#' * if any of them is written with a leading zero (`"02134"`, `"-007"`; not
+#'   `"0"`, `"0.5"` or `"00.5"`), the column stays character, as readr keeps
+#'   zip codes and IDs: their zeros are part of the text;
+#' * if any exceeds 2^53 in magnitude, where different numbers can become the
+#'   same double, the column follows `big_integer`. Up to 2^53 every whole
+#'   number is a distinct double, so such columns stay double.
 #'
 #' A column without a present element (all `NA`, all one of `na`, or no rows)
 #' becomes logical `NA`, as with `utils::type.convert()` and readr.
@@ -58,14 +67,36 @@
 #'   with white space around it is then not a number, date or logical).
 #' @param guess_integer `TRUE` to guess integer columns; `FALSE` (the default)
 #'   reads whole numbers as doubles, as readr does.
-#' @param col_types `NULL` (the default) to guess every column, or a named
-#'   character vector or list giving the type of some character columns:
-#'   `"logical"`, `"integer"`, `"double"`, `"date"`, `"datetime"`,
-#'   `"character"` or `"guess"`. Names are column names; a type given to a
-#'   name applies to every column of that name. For a character vector `x`, a
-#'   single unnamed type. The result of `qx_col_types()` can be passed back.
+#' @param col_types `NULL` (the default) to guess every column, or the types
+#'   of some or all columns, each a long name or readr's one-letter code:
+#'   `"logical"` (`"l"`), `"integer"` (`"i"`), `"double"` (`"d"`), `"number"`
+#'   (`"n"`, the first number inside the text, as [qx_parse_number()] reads it;
+#'   never guessed), `"date"` (`"D"`), `"datetime"` (`"T"`), `"character"`
+#'   (`"c"`), `"integer64"` (whole numbers as `bit64::integer64`), `"guess"`
+#'   (`"?"`) or `"skip"` (`"_"` or `"-"`: the column is dropped from the
+#'   result). Given as
+#'   * a named character vector or list: by column name (a type given to a
+#'     name applies to every column of that name);
+#'   * an unnamed character vector or list with one type per column of `x`:
+#'     by position; columns that are not character take only `"guess"`
+#'     (left as they are) and `"skip"`;
+#'   * one string of codes, one per column, as readr writes them (`"dD?_"`).
+#'
+#'   For a character vector `x`, a single unnamed type (not `"skip"`). The
+#'   result of `qx_col_types()` can be passed back.
 #' @param verbose `TRUE` to print the one-line column summary with
 #'   [message()].
+#' @param locale A [qx_locale()]: its `decimal_mark` and `grouping_mark` are
+#'   those of every number column (grouping marks only between groups of
+#'   three digits, see [qx_parse_double()]). The `"number"` type uses the
+#'   locale's grouping mark or, when it has none, the partner of its decimal
+#'   mark, as [qx_parse_number()] does. Its date and time fields are accepted
+#'   and not yet used here.
+#' @param big_integer What a guessed column of whole numbers beyond 2^53 in
+#'   magnitude becomes: `"integer64"` (the default; `bit64::integer64`, exact
+#'   to 2^63 - 1; a column with a value beyond that, or without the bit64
+#'   package installed, stays character), `"double"` (the nearest doubles, so
+#'   different IDs may become equal), or `"character"` (the text).
 #' @return For a data frame, a data frame of the same class, names and row
 #'   names, whose character columns hold the converted values; the types
 #'   chosen are read by `qx_col_types()`. For a character vector, the
@@ -84,7 +115,7 @@
 #' An argument of the wrong type or value is an error of class
 #' `quorix_error_arg` (and `quorix_error`); in `col_types`, an unknown type, or
 #' a name that is not a character column of `x`, is an error naming the
-#' column. Elements that fail under a forced type give one warning of class
+#' column (by name and, for types given by position, by its position too). Elements that fail under a forced type give one warning of class
 #' `quorix_warning_parse` (and `quorix_warning`) for the whole call.
 #' @seealso [qx_parse_double()], [qx_parse_integer()], [qx_parse_date()],
 #'   [qx_parse_datetime()] for single vectors, [qx_problems()] for the
@@ -107,6 +138,14 @@
 #' # Forcing types: failures give NA and are listed.
 #' out <- qx_type_convert(log, col_types = c(id = "character", note = "double"))
 #' qx_problems(out)
+#'
+#' # A decimal-comma table with grouped digits, IDs beyond 2^53 and zip codes
+#' eu <- data.frame(amount = c("1.234,5", "7,25"), zip = c("02134", "10001"),
+#'                  id = c("1234567890123456789", "1234567890123456790"))
+#' qx_col_types(qx_type_convert(eu, locale = qx_locale(decimal_mark = ",", grouping_mark = ".")))
+#'
+#' # readr's codes by position: a number inside text, and a dropped column
+#' qx_type_convert(data.frame(price = c("$5", "$7.5"), note = c("a", "b")), col_types = "n_")
 #'
 #' # A single character vector
 #' qx_type_convert(c(a = "1.5", b = " 2 ", c = "NA"))

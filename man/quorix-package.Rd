@@ -59,6 +59,8 @@ ISO-8601 text, the shortest exact fraction by default.
 rounded for any number of digits. Compare \code{\link[=as.numeric]{as.numeric()}}.
 \item \code{\link[=qx_parse_integer]{qx_parse_integer()}}: decimal text to integers, nothing truncated.
 Compare \code{\link[=as.integer]{as.integer()}}.
+\item \code{\link[=qx_parse_number]{qx_parse_number()}}: the first number inside text (\code{"$1,234.50"},
+\code{"12\%"}), exactly rounded. Compare \code{readr::parse_number()}.
 \item \code{\link[=qx_format_double]{qx_format_double()}}: doubles to the shortest text that reads back to
 the same double, or to exact fixed decimals with \code{digits}. Compare
 \code{\link[=as.character]{as.character()}} (15 significant digits) and \code{\link[=sprintf]{sprintf()}}.
