@@ -242,7 +242,7 @@ rebuild_table <- function(columns, x, types, changed, kept = rep(TRUE, length(x)
   attributes(columns) <- attrs
   # attributes() expands automatic row names into 1..n, which would then be
   # stored as explicit ones.
-  if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(length(columns[[1]]))
+  if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(nrow(x))
   attr(columns, "problems") <- NULL  # from an earlier conversion of `x`
   attr(columns, "spec") <- NULL      # readr's record of the text's column types
   attr(columns, "col_types") <- types

@@ -590,6 +590,10 @@ test_that("readr's codes, long names, positions and one string of codes mean the
   }
   # A non-text column by position may be dropped too.
   expect_identical(names(qx_type_convert(df, col_types = "????????_")), names(df)[-9])
+  # Every column dropped: the rows remain, with automatic row names.
+  none <- qx_type_convert(df[1:8], col_types = strrep("_", 8))
+  expect_identical(dim(none), c(1L, 0L))
+  expect_identical(.row_names_info(none), -1L)
 })
 
 test_that("skipped columns leave a tibble a tibble and a data.table's other keys intact", {
