@@ -95,9 +95,9 @@ representative_ext_calls <- function() {
     quorix_ext_write_csv = list(tempfile(fileext = ".csv"), list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
                                 list(NULL, NULL), c(-1L, -1L), c(0, 2), c("x", "y"),
                                 list(",", "", 0L, "\n", FALSE, FALSE)),
-    quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ","),
+    quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ",", "."),
     quorix_ext_type_convert = list(list(c("1", "2.5", NA), c("x", "1")), c(0L, 3L), c("", "NA"),
-                                   TRUE, FALSE, "."),
+                                   TRUE, FALSE, ".", ",", 1L, ","),
     quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L)
   )
 }
