@@ -5,6 +5,9 @@
 # grouped whole numbers ("-12,345,678") and grouped long decimals with 17
 # significant digits. The last lines count the values that differ from the
 # correctly rounded ones (strtod-exact qx_parse_double() on the bare digits).
+# Also a three-column decimal-comma table through qx_type_convert(locale =)
+# against readr::type_convert(locale =) and utils::type.convert(dec = ",")
+# (which cannot read the grouping dots and leaves those columns as text).
 # Run from the repository root: Rscript bench/parse_number.R [n]
 source("bench/common.R")
 suppressPackageStartupMessages(library(readr))
@@ -38,6 +41,20 @@ tables <- lapply(names(datasets), function(name) {
   }
   bench_dataset(name, cases, length(x))
 })
+# A decimal-comma table with grouped thousands, as write.csv2() and European
+# spreadsheets write it: three columns of text read back as numbers.
+comma_table <- data.frame(
+  amount = chartr(",.", ".,", formatC(cents, format = "f", digits = 2, big.mark = ",")),
+  rate = sub(".", ",", sprintf("%.4f", runif(n)), fixed = TRUE),
+  count = chartr(",", ".", wholes)
+)
+eu <- qx_locale(decimal_mark = ",", grouping_mark = ".")
+readr_eu <- readr::locale(decimal_mark = ",", grouping_mark = ".")
+tables[[length(tables) + 1]] <- bench_dataset("decimal_comma_table", list(
+  quorix_type_convert = quote(qx_type_convert(comma_table, locale = eu)),
+  readr_type_convert = quote(suppressMessages(readr::type_convert(comma_table, locale = readr_eu))),
+  type.convert_dec = quote(utils::type.convert(comma_table, dec = ",", as.is = TRUE))
+), 3 * n)
 print_bench(tables, "Numbers inside text and grouped numbers")
 
 # Correct rounding: the grouped long decimals against the plain parser on the
@@ -49,4 +66,10 @@ cat(sprintf("grouped_long: values not correctly rounded: quorix %d, readr %d of 
             wrong_quorix, wrong_readr, n))
 note_wrong("quorix_parse_number", wrong_quorix, "grouped_long")
 note_wrong("readr_parse_number", wrong_readr, "grouped_long")
+# type.convert() is fast on the table because it gives up: the columns with
+# grouping dots stay text, every cell of them a wrong answer.
+base_eu <- utils::type.convert(comma_table, dec = ",", as.is = TRUE)
+wrong_base <- sum(vapply(base_eu, function(v) if (is.numeric(v)) 0 else length(v), 0))
+cat(sprintf("decimal_comma_table: cells type.convert() leaves as text: %d of %d\n", wrong_base, 3 * n))
+note_wrong("type.convert_dec", wrong_base, "decimal_comma_table")
 save_results()
