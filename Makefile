@@ -24,7 +24,12 @@ install: deps
 	@tools/stale-objects.sh
 	$(R) CMD INSTALL $(INSTALL_LIB) .
 
-demo: install
+# The showcase, after installing the built source package: an install from
+# the source folder builds no vignettes, and vignette("quorix") is where the
+# README and ?quorix send readers.
+demo: deps
+	@tools/install-deps.sh vignettes
+	@tools/install-built.sh $(LIB)
 	$(RSCRIPT) demo/showcase.R
 
 # Native programs over the core (no R), then the testthat suite against the

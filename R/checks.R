@@ -69,6 +69,18 @@ is_text <- function(x) is.character(x)
 # cells are not one column of values).
 is_text_column <- function(x) is_text(x) && !inherits(x, "AsIs") && is.null(dim(x))
 
+# The classes whose numbers mean something else than a plain number (days,
+# seconds, a unit, factor codes, the bits of an int64): formatters refuse
+# them, with a pointer to the right conversion.
+NOT_PLAIN_NUMBERS <- c("Date", "POSIXct", "POSIXlt", "difftime", "factor", "integer64")
+
+# Numbers to format: a plain double or integer vector, or a classed one that
+# is a plain number underneath (`ts`, `AsIs`, units of other packages), but
+# none of NOT_PLAIN_NUMBERS.
+is_number_like <- function(x) {
+  typeof(x) %in% c("double", "integer") && !inherits(x, NOT_PLAIN_NUMBERS)
+}
+
 # ---- input vectors -------------------------------------------------------------
 
 check_character <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
@@ -98,7 +110,7 @@ check_text_raw_or_list <- function(x, arg = rlang::caller_arg(x), call = rlang::
 # Doubles to format: numbers only, and classed numbers are sent to the
 # function that formats them.
 check_double_input <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  if (is_plain_number(x)) return(invisible())
+  if (is_number_like(x)) return(invisible())
   hint <- if (inherits(x, "Date")) {
     "Use qx_format_date() to format dates."
   } else if (inherits(x, c("POSIXct", "POSIXlt"))) {
@@ -115,13 +127,13 @@ check_double_input <- function(x, arg = rlang::caller_arg(x), call = rlang::call
 
 check_date_input <- function(x, datetime_hint = "Use qx_format_datetime() for date-times.",
                              arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  if (inherits(x, "Date") || is_plain_number(x)) return(invisible())
+  if (inherits(x, "Date") || is_number_like(x)) return(invisible())
   hint <- if (inherits(x, c("POSIXct", "POSIXlt"))) datetime_hint
   abort_must(arg, "a <Date> object or a numeric vector of day counts", x, call, hint)
 }
 
 check_datetime_input <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  if (inherits(x, c("POSIXct", "POSIXlt")) || is_plain_number(x)) return(invisible())
+  if (inherits(x, c("POSIXct", "POSIXlt")) || is_number_like(x)) return(invisible())
   hint <- if (inherits(x, "Date")) "Use qx_format_date() for dates."
   abort_must(arg, "a <POSIXct> object or a numeric vector of seconds", x, call, hint)
 }
@@ -361,14 +373,4 @@ check_choice <- function(x, choices, arg = rlang::caller_arg(x), call = rlang::c
                       paste(sprintf("\"%s\"", choices), collapse = ", "), describe_scalar(x)), call)
   }
   x
-}
-
-# A package a function needs but quorix only suggests: an error of class
-# quorix_error_package when it is not installed.
-check_installed <- function(package, why, call) {
-  if (!requireNamespace(package, quietly = TRUE)) {
-    rlang::abort(sprintf("The %s package is needed %s. Install it with install.packages(\"%s\").",
-                         package, why, package),
-                 class = c("quorix_error_package", "quorix_error"), call = call)
-  }
 }

@@ -84,42 +84,62 @@ encode <- function(x, mode, flags, call) {
 #' text the encoder writes for some bytes. White space, line breaks, characters
 #' of the other alphabet, misplaced or extra `=`, and final characters with
 #' stray low bits (`"Zh=="` for `"Zg=="`) make the element `NULL`.
+#' `ignore_space = TRUE` drops every white-space character (space, tab, line
+#' breaks, form feed) of a base64 text first, as wrapped text such as a PEM
+#' certificate or a MIME body needs; what remains must then be exactly an
+#' encoder's text.
+#'
+#' An element that does not decode is a failure, reported as the parsers
+#' report theirs (see [qx_parse_double()]): one warning, and the list of
+#' failures for [qx_problems()].
 #'
 #' @param x A character vector.
 #' @param url `TRUE` to read the URL-safe alphabet (`-` and `_`), `FALSE` for
 #'   the standard one (`+` and `/`).
 #' @param pad `TRUE` to require `=` padding; `FALSE` to accept text with or
 #'   without it.
+#' @param ignore_space `TRUE` to skip white space anywhere in the text,
+#'   `FALSE` (the default) to refuse it.
 #' @return A list as long as `x`, with the names of `x`: a raw vector for each
 #'   element that decodes (`raw(0)` for `""`), `NULL` for `NA` and for text
-#'   that does not decode. [qx_encode_hex()] and [qx_encode_base64()] take
-#'   this list back to text.
-#' @section Errors:
+#'   that does not decode (a failure, listed by [qx_problems()]).
+#'   [qx_encode_hex()] and [qx_encode_base64()] take this list back to text.
+#' @section Errors and warnings:
 #' An `x` that is not a character vector, and a flag that is not `TRUE` or
 #' `FALSE`, are errors of class `quorix_error_arg`. Text that does not decode
-#' is never an error.
-#' @seealso [qx_encode_hex()] and [qx_encode_base64()] for the way back;
-#'   `base64enc::base64decode()` and `openssl::base64_decode()`.
+#' is never an error: the call gives one warning of class
+#' `quorix_warning_parse` that shows the first few such elements.
+#' @seealso [qx_encode_hex()] and [qx_encode_base64()] for the way back,
+#'   [qx_problems()]; `base64enc::base64decode()` and
+#'   `openssl::base64_decode()`.
 #' @export
 #' @examples
-#' qx_decode_hex(c("68656C6C6F", "abc", NA))
-#' qx_decode_base64(c("aGVsbG8=", "aGVsbG8", "aGVsbG9="))
-#' qx_decode_base64("aGVsbG8", pad = FALSE)
+#' qx_decode_hex(c("68656C6C6F", NA))
+#' qx_decode_base64(c("aGVsbG8=", "aGVsbG8"), pad = FALSE)
+#' x <- suppressWarnings(qx_decode_base64(c("aGVsbG8=", "aGVsbG9=", "abc")))
+#' qx_problems(x)
+#' qx_decode_base64("aGVs\nbG8=", ignore_space = TRUE)
 #' rawToChar(qx_decode_base64(qx_encode_base64("caf\u00e9"))[[1]])
 qx_decode_hex <- function(x) {
   check_character(x)
-  out <- .Call(quorix_decode, x, 0L, 0L)
-  names(out) <- names(x)
-  out
+  decode(x, 0L, 0L, FALSE, "hexadecimal", environment())
 }
 
 #' @rdname qx_decode_hex
 #' @export
-qx_decode_base64 <- function(x, url = FALSE, pad = TRUE) {
+qx_decode_base64 <- function(x, url = FALSE, pad = TRUE, ignore_space = FALSE) {
   check_character(x)
   check_flag(url)
   check_flag(pad)
-  out <- .Call(quorix_decode, x, 1L, base64_flags(url, pad))
+  check_flag(ignore_space)
+  decode(x, 1L, base64_flags(url, pad), ignore_space, "base64", environment())
+}
+
+decode <- function(x, mode, flags, ignore_space, what, call) {
+  res <- .External(quorix_ext_decode, x, mode, flags, ignore_space)
+  failed <- res[[2]]
+  if (length(x) <= .Machine$integer.max) failed <- as.integer(failed)
+  out <- report_problems(res[[1]], failed, x[failed], call, what)
   names(out) <- names(x)
   out
 }

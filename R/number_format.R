@@ -24,7 +24,9 @@
 #'
 #' [qx_parse_double()] reads every text this function writes.
 #'
-#' @param x A double or integer vector (integers are converted to double).
+#' @param x A double or integer vector (integers are converted to double),
+#'   also with a class that leaves its values plain numbers, such as `ts`
+#'   or `AsIs` (the class is dropped, the names kept).
 #' @param exponent `TRUE` to write every number in exponent form, including
 #'   zero (`"0e+0"`).
 #' @param point_zero `TRUE` to append `".0"` to numbers written as plain
@@ -62,10 +64,10 @@ qx_format_double <- function(x, exponent = FALSE, point_zero = FALSE, digits = N
   check_flag(exponent)
   check_flag(point_zero)
   out <- if (is.null(digits)) {
-    .Call(quorix_format_double, as.double(x), as.integer(exponent) + 2L * point_zero)
+    .Call(quorix_format_double, as.double(unclass(x)), as.integer(exponent) + 2L * point_zero)
   } else {
     check_fixed_digits(digits, exponent, point_zero)
-    format_fixed(as.double(x), as.integer(digits))
+    format_fixed(as.double(unclass(x)), as.integer(digits))
   }
   names(out) <- names(x)
   out

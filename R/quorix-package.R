@@ -40,6 +40,9 @@
 #'   Compare [as.integer()].
 #' * [qx_parse_number()]: the first number inside text (`"$1,234.50"`,
 #'   `"12%"`), exactly rounded. Compare `readr::parse_number()`.
+#' * [qx_parse_integer64()]: decimal text to exact 64-bit integers
+#'   (`bit64::integer64`), for identifiers beyond 2^53. Compare
+#'   `bit64::as.integer64()`.
 #' * [qx_format_double()]: doubles to the shortest text that reads back to
 #'   the same double, or to exact fixed decimals with `digits`. Compare
 #'   [as.character()] (15 significant digits) and [sprintf()].

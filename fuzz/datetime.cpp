@@ -243,14 +243,18 @@ static void check_parse(int flags, bool date_only, const char *s, size_t n) {
         qx_fraction_digits frac;
         const qx_parse_result res3 = qx_parse_datetime_fraction(s, end, &with_span, flags, &frac);
         FUZZ_CHECK(res3.status == QX_OK && res3.ptr == res.ptr && same(with_span, r));
-        FUZZ_CHECK(frac.first >= s && frac.first <= frac.last && frac.last <= res.ptr);
-        uint32_t nanos = 0;
-        for (int d = 0; d < 9; d++)
-            nanos = nanos * 10 + (frac.first + d < frac.last ? (uint32_t)(frac.first[d] - '0') : 0);
-        for (const char *p = frac.first; p < frac.last; p++) FUZZ_CHECK(*p >= '0' && *p <= '9');
-        FUZZ_CHECK(nanos == r.nanosecond);
-        if (frac.first < frac.last) FUZZ_CHECK(frac.first[-1] == '.' && r.has_time);
-        FUZZ_CHECK(frac.last == res.ptr || frac.first == frac.last || !(*frac.last >= '0' && *frac.last <= '9'));
+        if (frac.begin == frac.end) {
+            FUZZ_CHECK(r.nanosecond == 0);
+        } else {
+            FUZZ_CHECK(frac.begin > s && frac.begin < frac.end && frac.end <= res.ptr);
+            FUZZ_CHECK(frac.begin[-1] == '.' && r.has_time);
+            uint32_t nanos = 0;
+            for (int d = 0; d < 9; d++)
+                nanos = nanos * 10 + (d < frac.end - frac.begin ? (uint32_t)(frac.begin[d] - '0') : 0);
+            for (const char *p = frac.begin; p < frac.end; p++) FUZZ_CHECK(*p >= '0' && *p <= '9');
+            FUZZ_CHECK(nanos == r.nanosecond);
+            FUZZ_CHECK(frac.end == res.ptr || !(*frac.end >= '0' && *frac.end <= '9'));
+        }
     }
 
     // The consumed bytes alone, in an exact buffer, parse the same.

@@ -61,6 +61,9 @@ rounded for any number of digits. Compare \code{\link[=as.numeric]{as.numeric()}
 Compare \code{\link[=as.integer]{as.integer()}}.
 \item \code{\link[=qx_parse_number]{qx_parse_number()}}: the first number inside text (\code{"$1,234.50"},
 \code{"12\%"}), exactly rounded. Compare \code{readr::parse_number()}.
+\item \code{\link[=qx_parse_integer64]{qx_parse_integer64()}}: decimal text to exact 64-bit integers
+(\code{bit64::integer64}), for identifiers beyond 2^53. Compare
+\code{bit64::as.integer64()}.
 \item \code{\link[=qx_format_double]{qx_format_double()}}: doubles to the shortest text that reads back to
 the same double, or to exact fixed decimals with \code{digits}. Compare
 \code{\link[=as.character]{as.character()}} (15 significant digits) and \code{\link[=sprintf]{sprintf()}}.

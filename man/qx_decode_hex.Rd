@@ -7,7 +7,7 @@
 \usage{
 qx_decode_hex(x)
 
-qx_decode_base64(x, url = FALSE, pad = TRUE)
+qx_decode_base64(x, url = FALSE, pad = TRUE, ignore_space = FALSE)
 }
 \arguments{
 \item{x}{A character vector.}
@@ -17,12 +17,15 @@ the standard one (\code{+} and \code{/}).}
 
 \item{pad}{\code{TRUE} to require \code{=} padding; \code{FALSE} to accept text with or
 without it.}
+
+\item{ignore_space}{\code{TRUE} to skip white space anywhere in the text,
+\code{FALSE} (the default) to refuse it.}
 }
 \value{
 A list as long as \code{x}, with the names of \code{x}: a raw vector for each
 element that decodes (\code{raw(0)} for \code{""}), \code{NULL} for \code{NA} and for text
-that does not decode. \code{\link[=qx_encode_hex]{qx_encode_hex()}} and \code{\link[=qx_encode_base64]{qx_encode_base64()}} take
-this list back to text.
+that does not decode (a failure, listed by \code{\link[=qx_problems]{qx_problems()}}).
+\code{\link[=qx_encode_hex]{qx_encode_hex()}} and \code{\link[=qx_encode_base64]{qx_encode_base64()}} take this list back to text.
 }
 \description{
 \code{qx_decode_hex()} reads two hexadecimal digits per byte, in either case.
@@ -31,21 +34,34 @@ alphabet. Decoding is strict: a text decodes only when it is exactly the
 text the encoder writes for some bytes. White space, line breaks, characters
 of the other alphabet, misplaced or extra \code{=}, and final characters with
 stray low bits (\code{"Zh=="} for \code{"Zg=="}) make the element \code{NULL}.
+\code{ignore_space = TRUE} drops every white-space character (space, tab, line
+breaks, form feed) of a base64 text first, as wrapped text such as a PEM
+certificate or a MIME body needs; what remains must then be exactly an
+encoder's text.
 }
-\section{Errors}{
+\details{
+An element that does not decode is a failure, reported as the parsers
+report theirs (see \code{\link[=qx_parse_double]{qx_parse_double()}}): one warning, and the list of
+failures for \code{\link[=qx_problems]{qx_problems()}}.
+}
+\section{Errors and warnings}{
 
 An \code{x} that is not a character vector, and a flag that is not \code{TRUE} or
 \code{FALSE}, are errors of class \code{quorix_error_arg}. Text that does not decode
-is never an error.
+is never an error: the call gives one warning of class
+\code{quorix_warning_parse} that shows the first few such elements.
 }
 
 \examples{
-qx_decode_hex(c("68656C6C6F", "abc", NA))
-qx_decode_base64(c("aGVsbG8=", "aGVsbG8", "aGVsbG9="))
-qx_decode_base64("aGVsbG8", pad = FALSE)
+qx_decode_hex(c("68656C6C6F", NA))
+qx_decode_base64(c("aGVsbG8=", "aGVsbG8"), pad = FALSE)
+x <- suppressWarnings(qx_decode_base64(c("aGVsbG8=", "aGVsbG9=", "abc")))
+qx_problems(x)
+qx_decode_base64("aGVs\nbG8=", ignore_space = TRUE)
 rawToChar(qx_decode_base64(qx_encode_base64("caf\u00e9"))[[1]])
 }
 \seealso{
-\code{\link[=qx_encode_hex]{qx_encode_hex()}} and \code{\link[=qx_encode_base64]{qx_encode_base64()}} for the way back;
-\code{base64enc::base64decode()} and \code{openssl::base64_decode()}.
+\code{\link[=qx_encode_hex]{qx_encode_hex()}} and \code{\link[=qx_encode_base64]{qx_encode_base64()}} for the way back,
+\code{\link[=qx_problems]{qx_problems()}}; \code{base64enc::base64decode()} and
+\code{openssl::base64_decode()}.
 }

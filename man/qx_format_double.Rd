@@ -7,7 +7,9 @@
 qx_format_double(x, exponent = FALSE, point_zero = FALSE, digits = NULL)
 }
 \arguments{
-\item{x}{A double or integer vector (integers are converted to double).}
+\item{x}{A double or integer vector (integers are converted to double),
+also with a class that leaves its values plain numbers, such as \code{ts}
+or \code{AsIs} (the class is dropped, the names kept).}
 
 \item{exponent}{\code{TRUE} to write every number in exponent form, including
 zero (\code{"0e+0"}).}

@@ -18,6 +18,7 @@
 
 #include "binding.h"
 #include "core/datetime.h"
+#include "core/datetime_format.h"
 #include "core/encoding.h"
 #include "core/number_parse.h"
 
@@ -274,83 +275,13 @@ __attribute__((always_inline)) static inline bool qx_read_date(const char *first
     return true;
 }
 
-// Fraction digits past this many are replaced by one sticky digit: every
-// double and every midpoint between two doubles is a multiple of 2^-1075,
-// hence of 10^-1075, so text that agrees to this many fraction digits and is
-// nonzero beyond lies strictly between the same two such multiples and rounds
-// the same way.
-static constexpr size_t QX_FRACTION_DIGITS_KEPT = 1100;
-
-// whole + 0.<fraction digits> correctly rounded to a double (ties to even),
-// for |whole| < 2^53. The sum is written as decimal text, "<whole>.<digits>"
-// or, for a negative whole, "-<|whole| - 1>.<10^k - digits>" (the same value:
-// -|whole| + 0.F = -((|whole| - 1) + (1 - 0.F))), and read by the core's
-// correctly rounded parser, so seconds and fraction are rounded once.
-static inline double qx_exact_seconds(int64_t whole, const char *frac, const char *frac_last) {
-    // The usual case: whole * 10^k + F is an integer below 2^53 in
-    // magnitude and 10^k (k <= 15) a double, both exact, so under round to
-    // nearest their IEEE quotient is the sum correctly rounded, with no text
-    // to write.
-    const size_t k0 = (size_t)(frac_last - frac);
-    if (k0 <= 15 && qx_rounds_to_nearest()) {
-        const uint64_t scale = QX_POW10_U64[k0];
-        const uint64_t magnitude = whole < 0 ? 0 - (uint64_t)whole : (uint64_t)whole;
-        if (magnitude < (UINT64_C(1) << 53) / scale) {
-            uint64_t f = 0;
-            for (const char *p = frac; p < frac_last; p++) f = f * 10 + (uint64_t)(*p - '0');
-            // |m| < 2^53 + 10^15: no overflow.
-            const int64_t m = whole * (int64_t)scale + (int64_t)f;
-            if (m > -(INT64_C(1) << 53) && m < (INT64_C(1) << 53)) return (double)m / (double)scale;
-        }
-    }
-    bool sticky = false;
-    if ((size_t)(frac_last - frac) > QX_FRACTION_DIGITS_KEPT) {
-        for (const char *p = frac + QX_FRACTION_DIGITS_KEPT; p < frac_last; p++) sticky |= *p != '0';
-        frac_last = frac + QX_FRACTION_DIGITS_KEPT;
-    }
-    if (!sticky)
-        while (frac_last > frac && frac_last[-1] == '0') frac_last--;
-    if (frac_last == frac && !sticky) return (double)whole;
-    // The fraction digits: the kept ones, then the sticky 1 if any; the last
-    // digit is nonzero.
-    const size_t kept = (size_t)(frac_last - frac), k = kept + sticky;
-    char text[24 + QX_FRACTION_DIGITS_KEPT + 1];
-    char *p = text;
-    uint64_t magnitude = (uint64_t)whole;
-    const bool negative = whole < 0;
-    if (negative) {
-        *p++ = '-';
-        magnitude = 0 - magnitude - 1;
-    }
-    char digits[20];
-    size_t nd = 0;
-    do {
-        digits[nd++] = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    while (nd) *p++ = digits[--nd];
-    *p++ = '.';
-    memcpy(p, frac, kept);
-    if (sticky) p[kept] = '1';
-    if (negative) {
-        // 1 - 0.F: the nines' complement of every digit, the last (nonzero)
-        // one complemented to ten.
-        for (size_t j = 0; j < k; j++) p[j] = (char)('9' - p[j] + '0');
-        p[k - 1]++;
-    }
-    p += k;
-    double v;
-    (void)qx_parse_f64(text, p, &v, 0, '.'); // well formed by construction
-    return v;
-}
-
 // A date-time as seconds since the epoch, seconds and fraction rounded once.
 __attribute__((always_inline)) static inline bool qx_read_datetime(const char *first, const char *last, int flags, double *out) {
     qx_datetime dt;
     qx_fraction_digits frac;
     const qx_parse_result r = qx_parse_datetime_fraction(first, last, &dt, flags, &frac);
     if (r.status != QX_OK || r.ptr != last) return false;
-    *out = qx_exact_seconds(qx_unix_seconds(&dt), frac.first, frac.last);
+    *out = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
     return true;
 }
 

@@ -5,10 +5,13 @@
 # unity files). Warnings count as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/flags.sh
 CXX=${CXX:-g++}
 R_INCLUDES=$(R CMD config --cppflags)
+# The ext routines include tzdb's headers (LinkingTo: tzdb).
+R_INCLUDES="$R_INCLUDES -I$(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
 [ -f src/version.h ] || sh ./configure >/dev/null
-flags=(-std=c++20 -Wall -Wextra -Werror $R_INCLUDES -Isrc -Isrc/core -fsyntax-only -x c++)
+flags=("${QX_CXXFLAGS[@]}" $R_INCLUDES -fsyntax-only -x c++)
 count=0
 for inc in src/binding_*.inc src/diagnostics/*.inc src/ext/*.inc; do
   printf '#include "binding.h"\n#include "%s"\n' "$(basename "$inc")" |

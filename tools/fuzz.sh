@@ -11,6 +11,7 @@
 # run; the input that caused it is kept in fuzz/bin/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/flags.sh
 
 short=0
 if [ "${1:-}" = "--short" ]; then
@@ -25,9 +26,8 @@ esac
 CXX=${FUZZ_CXX:-clang++}
 bin=fuzz/bin
 mkdir -p "$bin/artifacts"
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer
-       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -Wall -Wextra -Isrc -Isrc/core -Ifuzz)
+flags=("$QX_STD" "${QX_SANITIZE_FLAGS[@]}" -fsanitize=fuzzer
+       "${QX_WARNINGS[@]}" "${QX_INCLUDES[@]}" -Ifuzz)
 
 # Whether $CXX can link a libFuzzer program under the sanitizers.
 probe() {

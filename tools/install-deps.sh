@@ -3,6 +3,7 @@
 #   tools/install-deps.sh test    system library and R packages to build and test
 #   tools/install-deps.sh bench   ... plus the packages the benchmarks compare with
 #   tools/install-deps.sh dev     ... plus roxygen2 (help pages) and clang (fuzzing)
+#   tools/install-deps.sh vignettes ... plus what building the vignettes needs
 #   tools/install-deps.sh docs    ... plus what README, vignettes, plots and the site need
 #   tools/install-deps.sh check   ... plus every package DESCRIPTION suggests and
 #                                 checkbashisms (devscripts), for R CMD check --as-cran
@@ -18,6 +19,7 @@ case "$purpose" in
   test) ;;
   bench) r_packages+=(bench stringi digest base64enc utf8 data.table lubridate clock readr future future.apply nycflights13) ;;
   dev) r_packages+=(roxygen2); apt_packages+=(clang) ;;
+  vignettes) r_packages+=(knitr rmarkdown); apt_packages+=(pandoc) ;;
   docs) r_packages+=(knitr rmarkdown pkgdown ggplot2); apt_packages+=(pandoc chromium) ;;
   check)
     # The check refuses to run without every suggested package.
@@ -26,7 +28,7 @@ case "$purpose" in
     for p in $suggests; do r_packages+=("$p"); done
     apt_packages+=(devscripts pandoc qpdf) ;;
   valgrind) apt_packages+=(valgrind) ;;
-  *) echo "usage: $0 test|bench|dev|docs|check|valgrind" >&2; exit 2 ;;
+  *) echo "usage: $0 test|bench|dev|vignettes|docs|check|valgrind" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()

@@ -5,17 +5,18 @@
 # aborts on its first error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/flags.sh
 
 lib=${SANITIZE_LIB:-/tmp/quorix-sanitize-lib}
 log=${SANITIZE_LOG:-/tmp/quorix-sanitize.log}
 mkdir -p "$lib"
-flags="-g -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+flags="${QX_SANITIZE_FLAGS[*]}"
 makevars=$(mktemp)
 trap 'rm -f "$makevars"' EXIT
 cat > "$makevars" <<MAKEVARS
-CXX20FLAGS = $flags
+$(qx_makevar CXX_STD)FLAGS = $flags
 CXXFLAGS = $flags
-LDFLAGS = -fsanitize=address,undefined
+LDFLAGS = ${QX_SANITIZE_LDFLAGS[*]}
 MAKEVARS
 
 rm -f src/*.o src/*.so src/*/*.o

@@ -5,7 +5,8 @@
 # Any memcheck error fails the run. Leak checking stays off: R keeps much of
 # its memory until exit by design.
 #   tools/valgrind.sh                  all three parts
-#   QUORIX_VALGRIND_TESTS="utf8 hash"  choose the test files (test-<name>.R)
+#   QUORIX_VALGRIND_TESTS="utf8 hash"  choose the test files (test-<name>.R),
+#                                      run by tools/run-tests.R
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,22 +32,6 @@ Rscript --vanilla -e '
     if (file.exists(part)) file.append(out, part)
   }' "$work/examples.R"
 
-cat > "$work/tests.R" <<TESTS
-suppressPackageStartupMessages({ library(testthat); library(quorix) })
-files <- file.path("tests/testthat", paste0("test-", strsplit("$tests", " +")[[1]], ".R"))
-missing <- files[!file.exists(files)]
-if (length(missing) > 0) stop("no such test file: ", paste(missing, collapse = ", "))
-failed <- 0
-for (f in files) {
-  res <- as.data.frame(testthat::test_file(f, reporter = "silent", load_package = "none"))
-  bad <- res\$failed > 0 | res\$error
-  failed <- failed + sum(bad)
-  if (any(bad)) cat(paste0("FAILED: ", res\$test[bad], "\\n"), sep = "")
-  cat(sprintf("%-40s %d expectations, %d failed tests\\n", f, sum(res\$nb), sum(bad)))
-}
-if (failed > 0) stop(failed, " test(s) failed under valgrind")
-TESTS
-
 status=0
 run() {
   local label=$1 script=$2
@@ -68,7 +53,12 @@ run() {
 
 run examples "$work/examples.R"
 run smoke tests/valgrind/smoke.R tests/testthat
-run tests "$work/tests.R"
+# The suite's one runner on the chosen files; unless asked for, the long
+# tests (skip_on_cran) stay out: under memcheck they would take hours.
+export NOT_CRAN=${NOT_CRAN:-false}
+# shellcheck disable=SC2086  # one argument per test file name
+run tests tools/run-tests.R $tests
+grep -E '^testthat: ' "$work/tests.log" | tail -n 1 || true
 
 if [ "$status" -ne 0 ]; then
   echo "valgrind: FAILED" >&2

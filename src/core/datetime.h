@@ -314,12 +314,12 @@ static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, co
     return {r, QX_OK};
 }
 
-// Where the fraction digits of a parsed date-time stand in its text: every
-// digit after the seconds' point, [first, last); first == last when the text
+// The digits of a fraction of a second as written in the text, after its
+// point: [begin, end), an empty range (both null, or equal) when the text
 // has no fraction.
 struct qx_fraction_digits {
-    const char *first;
-    const char *last;
+    const char *begin;
+    const char *end;
 };
 
 // The time of day at q (a digit, checked by the caller), then the zone. On
@@ -328,7 +328,7 @@ struct qx_fraction_digits {
 static inline qx_parse_result qx_parse_time(const char *begin, const char *q, const char *end,
                                             qx_datetime dt, qx_datetime *out,
                                             qx_fraction_digits *fraction) {
-    const char *frac_first = q, *frac_last = q;
+    const char *frac_first = nullptr, *frac_last = nullptr;
     if (end - q < 5 || !qx_is_digit(q[0]) || !qx_is_digit(q[1]) || q[2] != ':' ||
         !qx_is_digit(q[3]) || !qx_is_digit(q[4]))
         return qx_template_fail(begin, q, end, "dd:dd");
@@ -384,7 +384,7 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
     qx_parse_result r = qx_parse_date(begin, end, &dt, flags);
     if (r.status != QX_OK) return r;
     const char *p = r.ptr;
-    if (fraction) *fraction = {p, p};
+    if (fraction) *fraction = {nullptr, nullptr};
     if (p == end) {
         *out = dt;
         return r;

@@ -18,6 +18,9 @@
     X(quorix_ext_date_from_iso_week,      3)    \
     X(quorix_ext_format_datetime,         2)    \
     X(quorix_ext_write_csv,               8)    \
+    X(quorix_ext_format_datetime_tz,      4)    \
+    X(quorix_ext_parse_datetime_tz,       5)    \
+    X(quorix_ext_decode,                  4)    \
     X(quorix_ext_parse,                   6)    \
     X(quorix_ext_type_convert,            9)    \
     X(quorix_ext_format_fixed,            2)

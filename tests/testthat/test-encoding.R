@@ -335,12 +335,17 @@ test_that("the R functions wrap the entry points with their options", {
   expect_identical(qx_encode_hex(as.raw(c(0, 255))), "00ff")
   expect_identical(qx_encode_base64(x), c("aGVsbG8=", NA, "", "Y2Fmw6k="))
   expect_identical(qx_encode_base64(as.raw(c(0xFB, 0xFF)), url = TRUE, pad = FALSE), "-_8")
-  expect_identical(qx_decode_hex(c("68656C6c6f", "6", NA)), list(charToRaw("hello"), NULL, NULL))
-  expect_identical(qx_decode_base64(c("aGVsbG8=", "aGVsbG8")), list(charToRaw("hello"), NULL))
+  # Elements that do not decode are reported (their list is checked in the
+  # decoders' own section below).
+  quiet <- function(x) suppressWarnings(x)
+  expect_identical(quiet(qx_decode_hex(c("68656C6c6f", "6", NA))), list(charToRaw("hello"), NULL, NULL),
+                   ignore_attr = "problems")
+  expect_identical(quiet(qx_decode_base64(c("aGVsbG8=", "aGVsbG8"))), list(charToRaw("hello"), NULL),
+                   ignore_attr = "problems")
   expect_identical(qx_decode_base64(c("aGVsbG8=", "aGVsbG8"), pad = FALSE),
                    list(charToRaw("hello"), charToRaw("hello")))
   expect_identical(qx_decode_base64("-_8", url = TRUE, pad = FALSE), list(as.raw(c(0xFB, 0xFF))))
-  expect_identical(qx_decode_base64("-_8=", url = FALSE), list(NULL))
+  expect_identical(quiet(qx_decode_base64("-_8=", url = FALSE)), list(NULL), ignore_attr = "problems")
 })
 
 test_that("hex agrees with base R's formatting and parsing", {
@@ -366,7 +371,7 @@ test_that("hex agrees with base R's formatting and parsing", {
   texts <- unique(c("", chars, apply(expand.grid(chars, chars), 1, paste, collapse = ""),
                     apply(expand.grid(chars, chars, chars), 1, paste, collapse = ""),
                     apply(expand.grid(chars, chars, chars, chars), 1, paste, collapse = "")))
-  got <- qx_decode_hex(texts)
+  got <- suppressWarnings(qx_decode_hex(texts))
   valid <- nchar(texts) %% 2 == 0 & grepl("^[0-9A-Fa-f]*$", texts)
   expect_identical(!vapply(got, is.null, NA), valid)
   expected <- lapply(texts[valid], function(t) {
@@ -388,4 +393,64 @@ test_that("arguments are checked with messages naming them", {
   expect_error(qx_decode_base64("a", pad = NULL), "`pad` must be TRUE or FALSE")
   expect_identical(qx_encode_base64(character(0)), character(0))
   expect_identical(qx_decode_hex(character(0)), list())
+})
+
+# ---- decoders: failures and wrapped text
+
+test_that("text that does not decode is reported as the parsers report failures", {
+  x <- c(a = "aGVsbG8=", b = "aGVsbG9=", c = NA, d = "", e = "a b=")
+  expect_warning(out <- qx_decode_base64(x), class = "quorix_warning_parse")
+  expect_identical(names(out), names(x))
+  expect_identical(qx_problems(out), data.frame(index = c(2L, 5L), text = c("aGVsbG9=", "a b="),
+                                                stringsAsFactors = FALSE))
+  expect_warning(hex <- qx_decode_hex(c("00", "0g", "abc")), "2 elements", class = "quorix_warning_parse")
+  expect_identical(qx_problems(hex)$index, 2:3)
+  expect_silent(qx_decode_hex(c("00", NA, "")))
+})
+
+test_that("ignore_space = TRUE reads wrapped base64 (PEM, MIME) and stays strict otherwise", {
+  set.seed(8)
+  raws <- lapply(c(0, 1, 2, 3, 47, 48, 49, 57, 58, 500, 2000), function(n) as.raw(sample(0:255, n, TRUE)))
+  # The oracle's own wrapping: Python's encodebytes (76 characters a line),
+  # else base64enc's at 64 characters, as PEM writes them.
+  wrapped <- if (nzchar(Sys.which("python3"))) {
+    vapply(raws, function(r) {
+      hex <- paste(as.character(r), collapse = "")
+      paste(system2("python3", c("-c", shQuote(sprintf(
+        "import base64,sys; sys.stdout.write(base64.encodebytes(bytes.fromhex('%s')).decode())", hex))),
+        stdout = TRUE), collapse = "\n")
+    }, "")
+  } else {
+    skip_if_not_installed("base64enc")
+    vapply(raws, function(r) base64enc::base64encode(r, linewidth = 64, newline = "\r\n"), "")
+  }
+  pem <- paste0("  ", wrapped, "\r\n\t")
+  expect_identical(qx_decode_base64(pem, ignore_space = TRUE), raws)
+  expect_warning(strict <- qx_decode_base64(pem[nchar(pem) > 70]), class = "quorix_warning_parse")
+  expect_true(all(vapply(strict, is.null, NA)))
+  # Space does not excuse anything else: a bad character, misplaced padding,
+  # stray low bits, a lone extra character.
+  bad <- c("aGVs\nbG8", "aGVs\nbG9=", "aG=V\nsbG8=", "aGVs\n*G8=", "aGVsbG8=\nA")
+  expect_warning(out <- qx_decode_base64(bad, ignore_space = TRUE), class = "quorix_warning_parse")
+  expect_identical(qx_problems(out)$index, seq_along(bad))
+  expect_identical(qx_decode_base64("aGVs\nbG8", pad = FALSE, ignore_space = TRUE), list(charToRaw("hello")))
+  expect_error(qx_decode_base64("a", ignore_space = NA), class = "quorix_error_arg")
+})
+
+test_that("the body of a real PEM certificate decodes to its DER bytes", {
+  skip_if(!nzchar(Sys.which("openssl")), "openssl is not available")
+  dir <- tempfile()
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  pem <- file.path(dir, "c.pem")
+  der <- file.path(dir, "c.der")
+  status <- system2("openssl", c("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes", "-keyout", file.path(dir, "k.pem"), "-out", pem,
+                                 "-subj", "/CN=quorix", "-days", "1"), stdout = FALSE, stderr = FALSE)
+  skip_if(status != 0, "openssl could not make a certificate")
+  system2("openssl", c("x509", "-in", pem, "-outform", "DER", "-out", der))
+  lines <- readLines(pem)
+  body <- paste(lines[!grepl("^-----", lines)], collapse = "\n")
+  expect_identical(qx_decode_base64(body, ignore_space = TRUE)[[1]],
+                   readBin(der, "raw", file.size(der)))
 })

@@ -4,54 +4,171 @@
 # pieces of 4 MiB with a poll between them. The pieces must join into the
 # result of the whole.
 
-# ---- element loops stop on an expired time limit
+# ---- long loops stop on an expired CPU time limit
 
-# Runs f() under a 0.5 s elapsed-time limit; the condition it ended with (or
-# NULL) and the seconds it took.
-under_time_limit <- function(f) {
-  setTimeLimit(elapsed = 0.5, transient = TRUE)
-  on.exit(setTimeLimit(elapsed = Inf), add = TRUE)
-  start <- proc.time()[["elapsed"]]
-  condition <- tryCatch({
-    f()
-    NULL
-  }, error = function(e) e)
-  list(condition = condition, seconds = proc.time()[["elapsed"]] - start)
+# Each long loop is checked against itself: one call over a long input is
+# timed whole, then the same call runs again under a CPU time limit of a
+# sixteenth of that, and must stop before it has done half of its work. A loop
+# that did not poll would run to its end. CPU time rather than elapsed time,
+# so that other processes on the machine cannot stretch the call being
+# stopped.
+
+# Inputs at length n. Text cycles through 2^18 distinct elements, far more
+# than a per-call memo holds, so no call reuses an earlier element's result;
+# the cycles are made once.
+text_cycle <- local({
+  cache <- list()
+  function(kind) {
+    if (is.null(cache[[kind]])) {
+      i <- seq_len(2^18)
+      cache[[kind]] <<- switch(kind,
+        # Long digit strings keep the number parser busy for tens of ns each.
+        numbers = sprintf("3.141592653589793238462643383279502884197169%07d", i),
+        # 32 bytes each: decoding one costs more than allocating its result.
+        hex = strrep(sprintf("%08x", i), 8),
+        integers = sprintf("%019.0f", i * 12345678901),
+        local = format(as.POSIXct("2020-01-01", tz = "UTC") + i * 3607, "%Y-%m-%d %H:%M:%S")
+      )
+    }
+    cache[[kind]]
+  }
+})
+long_text <- function(kind) function(n) rep_len(text_cycle(kind), n)
+long_doubles <- function(n) runif(n, -2e9, 2e9)
+local_times <- long_text("local")
+long_days <- function(n) runif(n, -1e6, 1e6)
+long_week_dates <- function(n) {
+  list(year = floor(runif(n, -5000, 5000)), week = rep_len(c(1, 9, 52, 53), n),
+       day = rep_len(c(1, 4, 7), n))
+}
+# Bytes that are all valid UTF-8 (ASCII and a three-byte character), so the
+# validator reads every one of them.
+long_bytes <- function(n) rep_len(charToRaw("quorix \u20ac text "), n)
+
+# One long loop: the routine, the input it runs over (a function of the
+# length), how it is called on that input, and the range of lengths to try.
+# A loop over elements gets at least 2^21 of them, so that it polls at least
+# 32 times per call; one over a byte range gets at least 8 pieces of 4 MiB.
+long_loop <- function(routine, input, call, lengths = c(2^21, 2^23)) {
+  list(routine = routine, input = input, call = call, lengths = lengths)
+}
+byte_lengths <- c(2^25, 2^28)
+
+long_loops <- list(
+  long_loop("quorix_parse_double", long_text("numbers"), function(f, x) .Call(f, x)),
+  long_loop("quorix_format_double", long_doubles, function(f, x) .Call(f, x, 0L)),
+  long_loop("quorix_hash", long_text("numbers"), function(f, x) .Call(f, x, 64L, 0)),
+  long_loop("quorix_encode", long_text("numbers"), function(f, x) .Call(f, x, 1L, 0L)),
+  # A list of raw vectors: the collector's work grows faster than the length.
+  long_loop("quorix_decode", long_text("hex"), function(f, x) .Call(f, x, 0L, 0L), c(2^21, 2^21)),
+  # One long raw vector, in pieces. (Hashing and encoding one poll between
+  # their pieces too, but hashing runs at memory speed, too fast to time at a
+  # length that fits in memory, and most of an encoding call is R making the
+  # one long string from the text, after the loop.)
+  long_loop("quorix_utf8_valid", long_bytes, function(f, x) .Call(f, x), byte_lengths),
+  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x)),
+  long_loop("quorix_ext_date_from_iso_week", long_week_dates,
+            function(f, x) .External(f, x$year, x$week, x$day)),
+  long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
+  long_loop("quorix_ext_format_datetime_tz", long_doubles,
+            function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
+  long_loop("quorix_ext_parse_datetime_tz", local_times,
+            function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL)),
+  long_loop("quorix_ext_decode", long_text("hex"), function(f, x) .External(f, x, 0L, 0L, FALSE),
+            c(2^21, 2^21)),
+  long_loop("quorix_ext_parse", long_text("numbers"),
+            function(f, x) .External(f, x, 3L, c("", "NA"), TRUE, ".", "")),
+  # A forced double column: one pass that reads every element.
+  long_loop("quorix_ext_type_convert", long_text("numbers"),
+            function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".", "", 1L, ",")),
+  long_loop("quorix_ext_format_fixed", long_doubles, function(f, x) .External(f, x, 40L)),
+  # Rows of one double column, written to a scratch file.
+  long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
+    path <- tempfile(fileext = ".csv")
+    on.exit(unlink(path))
+    .External(f, path, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
+              list(",", "", 0L, "\n", FALSE, FALSE))
+  })
+)
+
+# The R layer's routines that run no loop over their input, and so need no
+# row above.
+ext_routines_without_loops <- character(0)
+
+# CPU seconds this process has spent outside R's garbage collector. The
+# collector runs inside allocations, where no loop can poll, and its pauses
+# depend on everything else the session holds: the loops' own work is what
+# is measured and compared.
+work_seconds <- function() {
+  t <- proc.time()
+  gc_time <- gc.time()
+  t[["user.self"]] + t[["sys.self"]] - gc_time[1] - gc_time[2]
 }
 
-test_that("parsing, formatting, hashing and encoding stop soon after the time limit", {
-  skip_on_cran()
-  n <- 5e7
-  slice <- 1e6
-  # A million distinct strings repeated in a cycle, so the text vector costs
-  # little more than n pointers while no call can reuse an earlier element's
-  # result (the cycle is far longer than any per-call memo); long digit
-  # strings keep the parser busy for tens of nanoseconds each.
-  text <- rep(sprintf("3.141592653589793238462643383279502884197169%07d", seq_len(slice)),
-              length.out = n)
-  cases <- list(
-    parse = function() qx_parse_double,
-    format = function() qx_format_double,
-    hash = function() qx_hash,
-    encode = function() qx_encode_hex
-  )
-  for (name in names(cases)) {
-    f <- cases[[name]]()
-    x <- if (name == "format") runif(n) else text
-    # The whole call's time, from a slice of it.
-    whole <- system.time(f(x[seq_len(slice)]))[["elapsed"]] * n / slice
-    if (whole < 2) {
-      # A machine this fast finishes before the limit: nothing to observe.
-      skip(sprintf("%s: the whole call takes only %.1f s here", name, whole))
-    }
-    run <- under_time_limit(function() f(x))
-    expect_s3_class(run$condition, "error")
-    expect_match(conditionMessage(run$condition), "reached elapsed time limit", label = name)
-    # Stopped near the limit, long before the whole call would end.
-    expect_lt(run$seconds, min(4, whole / 2), label = name)
+# The work seconds of one call of `loop` over `x`, after a full collection.
+call_seconds <- function(loop, x) {
+  f <- native(loop$routine)
+  invisible(gc())
+  start <- work_seconds()
+  loop$call(f, x)
+  work_seconds() - start
+}
+
+# An input long enough for one call of `loop` to take about half a second of
+# work (within the loop's range of lengths), and the whole call's work. The
+# first call at a new length also pays for growing R's heap, which the calls
+# after it do not: the whole call is timed again on the grown heap, as the
+# call under the limit will run.
+timed_input <- function(loop) {
+  n <- loop$lengths[1]
+  repeat {
+    x <- loop$input(n)
+    first <- call_seconds(loop, x)
+    if (first >= 0.5 || n >= loop$lengths[2]) break
+    # At most four times longer per step: a loop that allocates per element
+    # costs more than its length says once R's heap must grow.
+    n <- min(loop$lengths[2], n * 2^min(2, ceiling(log2(0.6 / max(first, 1e-3)))))
     rm(x)
-    invisible(gc())
   }
+  list(x = x, whole = min(first, call_seconds(loop, x)))
+}
+
+# Runs `loop` over `x` under a CPU time limit (which counts the collector's
+# time too, so it expires no later in the loop's work than `limit`): the
+# condition the call ended with (NULL if none) and the work seconds it took.
+under_cpu_limit <- function(loop, x, limit) {
+  f <- native(loop$routine)
+  invisible(gc())
+  start <- work_seconds()
+  setTimeLimit(cpu = limit, transient = TRUE)
+  condition <- tryCatch({
+    loop$call(f, x)
+    NULL
+  }, error = function(e) e)
+  setTimeLimit(cpu = Inf)
+  list(condition = condition, seconds = work_seconds() - start)
+}
+
+test_that("long loops stop soon after the time limit, long before they would end", {
+  skip_on_cran()
+  on.exit(setTimeLimit(cpu = Inf), add = TRUE)
+  set.seed(11)
+  for (loop in long_loops) {
+    timed <- timed_input(loop)
+    run <- under_cpu_limit(loop, timed$x, timed$whole / 16)
+    label <- sprintf("%s over %s", loop$routine, class(timed$x)[1])
+    ended <- if (is.null(run$condition)) "ran to its end" else conditionMessage(run$condition)
+    expect_match(ended, "reached CPU time limit", label = label)
+    expect_lt(run$seconds, timed$whole / 2, label = label)
+    rm(timed)
+  }
+})
+
+test_that("every loop of the R layer's own routines is checked above", {
+  looped <- vapply(long_loops, `[[`, "", "routine")
+  expect_identical(setdiff(ext_routines$name, c(looped, ext_routines_without_loops)), character(0))
+  # Rows for routines that are not (or no longer) registered would check nothing.
+  expect_identical(setdiff(looped, c(routines$name, ext_routines$name)), character(0))
 })
 
 # ---- one long byte range in pieces

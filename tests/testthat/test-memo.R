@@ -3,6 +3,24 @@
 # that table: the same entry points compiled from this checkout's sources with
 # -DQX_NO_MEMO into a temporary shared library, called side by side.
 
+# The package's own src/Makevars for a build of quorix.cpp alone in another
+# directory: its language standard and libraries as they are, its include
+# directories made absolute, and the memo compiled out.
+no_memo_makevars <- function(src) {
+  lines <- readLines(file.path(src, "Makevars"))
+  value <- function(name) {
+    found <- sub(sprintf("^%s\\s*=\\s*", name), "", grep(sprintf("^%s\\s*=", name), lines, value = TRUE))
+    if (length(found) != 1) stop("src/Makevars has no single ", name, " line")
+    found
+  }
+  includes <- strsplit(value("PKG_CPPFLAGS"), "\\s+")[[1]]
+  relative <- startsWith(includes, "-I") & !startsWith(includes, "-I/")
+  includes[relative] <- paste0("-I", normalizePath(file.path(src, substring(includes[relative], 3))))
+  c(paste("CXX_STD =", value("CXX_STD")),
+    paste("PKG_CPPFLAGS = -DQX_NO_MEMO", paste(includes, collapse = " ")),
+    paste("PKG_LIBS =", value("PKG_LIBS")))
+}
+
 # The entry points of a build without the memo, or NULL when the sources are
 # not at hand (an installed package) or a build is not wanted.
 no_memo_build <- local({
@@ -17,10 +35,7 @@ no_memo_build <- local({
     dir.create(dir)
     writeLines(sprintf('#include "%s"', file.path(src, "quorix.cpp")),
                file.path(dir, "quorix_nomemo.cpp"))
-    writeLines(c("CXX_STD = CXX20",
-                 sprintf("PKG_CPPFLAGS = -DQX_NO_MEMO -I%s -I%s", src, file.path(src, "core")),
-                 "PKG_LIBS = -lxxhash"),
-               file.path(dir, "Makevars"))
+    writeLines(no_memo_makevars(src), file.path(dir, "Makevars"))
     old <- setwd(dir)
     on.exit(setwd(old))
     log <- suppressWarnings(system2(file.path(R.home("bin"), "R"),

@@ -340,3 +340,23 @@ test_that("huge precisions are measured without work and refused past R's string
   expect_error(qcall("quorix_test_format_fixed_vec", c(0.5, -0.5), big - 2L),
                "`digits` must be small enough for every text to fit R's string limit")
 })
+
+# ---- classed numbers
+
+test_that("classed vectors of plain numbers format as their numbers, keeping names", {
+  nile <- datasets::Nile
+  expect_identical(qx_format_double(nile), qx_format_double(as.vector(nile)))
+  asis <- I(c(a = 1.5, b = 2))
+  expect_identical(qx_format_double(asis), c(a = "1.5", b = "2"))
+  expect_identical(qx_format_double(asis, digits = 2), c(a = "1.50", b = "2.00"))
+  units <- structure(c(x = 0.1), class = "my_units")
+  expect_identical(qx_format_double(units), c(x = "0.1"))
+  expect_identical(qx_format_date(I(c(d = 0))), c(d = "1970-01-01"))
+  expect_identical(qx_format_datetime(I(1.5)), qx_format_datetime(1.5))
+  # Numbers that mean something else are still refused, with their hints.
+  refused <- list(Sys.Date(), Sys.time(), as.difftime(1, units = "secs"), factor("1"))
+  for (x in refused) expect_error(qx_format_double(x), class = "quorix_error_arg")
+  expect_error(qx_format_date(Sys.time()), "qx_format_datetime", class = "quorix_error_arg")
+  skip_if_not_installed("bit64")
+  expect_error(qx_format_double(bit64::as.integer64(1)), "as.character", class = "quorix_error_arg")
+})

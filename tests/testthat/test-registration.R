@@ -2,7 +2,7 @@
 
 test_that("every entry point is registered in order with its argument count", {
   registered <- getDLLRegisteredRoutines("quorix")$.Call
-  expect_length(registered, 69)
+  expect_length(registered, nrow(routines))
   expect_identical(unname(vapply(registered, `[[`, "", "name")), routines$name)
   expect_identical(unname(vapply(registered, `[[`, 0L, "numParameters")), as.integer(routines$nargs))
 })

@@ -116,11 +116,13 @@ test_that("decoding then encoding gives back canonical text, NA where decoding f
   for (args in list(list(), list(url = TRUE), list(url = TRUE, pad = FALSE))) {
     text <- do.call(qx_encode_base64, c(list(raws), args))
     mixed <- c(text, "Zh==", "Z", "a b=", NA)
-    back <- do.call(qx_encode_base64, c(list(do.call(qx_decode_base64, c(list(mixed), args))), args))
+    decoded <- suppressWarnings(do.call(qx_decode_base64, c(list(mixed), args)))
+    back <- do.call(qx_encode_base64, c(list(decoded), args))
     expect_identical(back, c(text, rep(NA, 4)))
   }
   hex <- qx_encode_hex(raws)
-  expect_identical(qx_encode_hex(qx_decode_hex(c(hex, "abc", "zz", NA))), c(hex, NA, NA, NA))
+  expect_identical(qx_encode_hex(suppressWarnings(qx_decode_hex(c(hex, "abc", "zz", NA)))),
+                   c(hex, NA, NA, NA))
   # Upper-case hex decodes; it comes back in the case asked for.
   expect_identical(qx_encode_hex(qx_decode_hex(toupper(hex)), upper = TRUE), toupper(hex))
 })

@@ -1,0 +1,447 @@
+// Date-times written other than in the strict ISO-8601 form: a
+// strptime-style format matcher, and the looser ISO-8601 forms that other
+// tools write (basic "20230601T120000Z", hour-only "2023-06-01T12", a comma
+// before the fraction). Both fill the qx_datetime record of datetime.h and
+// give back the fraction's digits as written, so that a caller can round
+// seconds-plus-fraction to a double exactly (qx_seconds_with_fraction).
+// Depends on core/datetime.h, core/digits.h, core/number_parse.h and
+// core/status.h.
+#ifndef QX_CORE_DATETIME_FORMAT_H
+#define QX_CORE_DATETIME_FORMAT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "datetime.h"
+#include "digits.h"
+#include "number_parse.h"
+#include "status.h"
+
+// qx_fraction_digits, the digits of a fraction as written, is datetime.h's.
+
+// ==== shared pieces =========================================================
+
+// Reads 1..max_width digits at *p (greedy), advancing *p. Returns false, *p
+// unchanged, when no digit stands at *p.
+static inline bool qx_take_number(const char **p, const char *end, int max_width, uint32_t *value) {
+    const char *q = *p;
+    uint32_t v = 0;
+    int taken = 0;
+    while (q < end && taken < max_width && qx_is_digit(*q)) {
+        v = v * 10 + (uint32_t)(*q - '0');
+        q++;
+        taken++;
+    }
+    if (taken == 0) return false;
+    *p = q;
+    *value = v;
+    return true;
+}
+
+// Reads exactly `width` digits at *p, advancing *p on success.
+static inline bool qx_take_fixed(const char **p, const char *end, int width, uint32_t *value) {
+    if (end - *p < width) return false;
+    uint32_t v = 0;
+    for (int k = 0; k < width; k++) {
+        const char c = (*p)[k];
+        if (!qx_is_digit(c)) return false;
+        v = v * 10 + (uint32_t)(c - '0');
+    }
+    *p += width;
+    *value = v;
+    return true;
+}
+
+// Reads a point ('.' or ',') and one or more digits at *p: the nanoseconds
+// (first nine digits, later ones truncated) and the digits' span. Returns
+// false, *p unchanged, when there is no point followed by a digit.
+static inline bool qx_take_fraction(const char **p, const char *end, uint32_t *nanosecond,
+                                    qx_fraction_digits *digits) {
+    const char *q = *p;
+    if (q >= end || (*q != '.' && *q != ',') || q + 1 >= end || !qx_is_digit(q[1])) return false;
+    q++;
+    const char *first = q;
+    uint32_t ns = 0;
+    int taken = 0;
+    for (; q < end && qx_is_digit(*q); q++) {
+        if (taken < 9) {
+            ns = ns * 10 + (uint32_t)(*q - '0');
+            taken++;
+        }
+    }
+    for (; taken < 9; taken++) ns *= 10;
+    *nanosecond = ns;
+    digits->begin = first;
+    digits->end = q;
+    *p = q;
+    return true;
+}
+
+// Reads a zone at *p: "Z"/"z" (when allow_z), or a sign and "hh", "hhmm" or
+// "hh:mm" (the forms in `forms`: bit 0 "hh", bit 1 "hhmm", bit 2 "hh:mm").
+// Hours up to 23, minutes up to 59. Writes the offset in seconds east of UTC.
+static constexpr int QX_ZONE_HH = 1;
+static constexpr int QX_ZONE_HHMM = 2;
+static constexpr int QX_ZONE_HH_MM = 4;
+static inline bool qx_take_zone(const char **p, const char *end, bool allow_z, int forms,
+                                int32_t *offset) {
+    const char *q = *p;
+    if (q >= end) return false;
+    if (*q == 'Z' || *q == 'z') {
+        if (!allow_z) return false;
+        *offset = 0;
+        *p = q + 1;
+        return true;
+    }
+    if (*q != '+' && *q != '-') return false;
+    const bool negative = *q == '-';
+    q++;
+    uint32_t hours, minutes = 0;
+    if (!qx_take_fixed(&q, end, 2, &hours)) return false;
+    if (q < end && *q == ':') {
+        if (!(forms & QX_ZONE_HH_MM)) return false;
+        q++;
+        if (!qx_take_fixed(&q, end, 2, &minutes)) return false;
+    } else if (q < end && qx_is_digit(*q)) {
+        if (!(forms & QX_ZONE_HHMM)) return false;
+        if (!qx_take_fixed(&q, end, 2, &minutes)) return false;
+    } else if (!(forms & QX_ZONE_HH)) {
+        return false;
+    }
+    if (hours > 23 || minutes > 59) return false;
+    const int32_t magnitude = (int32_t)(hours * 3600 + minutes * 60);
+    *offset = negative ? -magnitude : magnitude;
+    *p = q;
+    return true;
+}
+
+// English month names, full; the first three letters are the abbreviation.
+static constexpr const char *QX_MONTH_NAMES[12] = {"january", "february", "march",     "april",
+                                                    "may",     "june",     "july",      "august",
+                                                    "september", "october", "november", "december"};
+
+// Reads an English month name at *p, full or abbreviated to three letters,
+// in any letter case (the full name is preferred where both match).
+static inline bool qx_take_month_name(const char **p, const char *end, uint32_t *month) {
+    const size_t avail = (size_t)(end - *p);
+    for (uint32_t m = 0; m < 12; m++) {
+        const char *name = QX_MONTH_NAMES[m];
+        const size_t full = strlen(name);
+        if (avail >= full && qx_equals_icase(*p, full, name, full)) {
+            *p += full;
+            *month = m + 1;
+            return true;
+        }
+    }
+    for (uint32_t m = 0; m < 12; m++) {
+        if (avail >= 3 && qx_equals_icase(*p, 3, QX_MONTH_NAMES[m], 3)) {
+            *p += 3;
+            *month = m + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ==== format strings ========================================================
+
+// Whether [fmt, fmt_end) is a format this matcher knows: every "%" starts one
+// of %Y %y %m %d %e %j %H %I %p %M %S %OS %z %b %B %%. Returns QX_OK, or
+// QX_ERR_INVALID for an unknown directive or a "%" at the end.
+[[nodiscard]] static inline qx_status qx_check_datetime_format(const char *fmt, const char *fmt_end) {
+    for (const char *f = fmt; f < fmt_end; f++) {
+        if (*f != '%') continue;
+        if (++f == fmt_end) return QX_ERR_INVALID;
+        switch (*f) {
+        case 'Y': case 'y': case 'm': case 'd': case 'e': case 'j': case 'H': case 'I':
+        case 'p': case 'M': case 'S': case 'z': case 'b': case 'B': case '%':
+            break;
+        case 'O':
+            if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
+            f++;
+            break;
+        default:
+            return QX_ERR_INVALID;
+        }
+    }
+    return QX_OK;
+}
+
+// Matches the whole text [s, end) against the format [fmt, fmt_end), as
+// strptime() reads it, and fills `out` and `frac`.
+//   %Y 1-4 digits; %y 2 digits (00-68 are 2000-2068, 69-99 are 1969-1999);
+//   %m 1-2 digits 1-12; %d 1-2 digits; %e an optional space, then as %d;
+//   %j 1-3 digits, a day of the year (used when the format has no %m/%d);
+//   %H 1-2 digits 0-23; %I 1-2 digits 1-12 and %p "AM"/"PM" in any case (12
+//   AM is hour 0); %M 1-2 digits 0-59; %S 1-2 digits 0-60; %OS as %S with an
+//   optional fraction of any length after "." or ","; %z "Z", "+hhmm" or
+//   "+hh:mm" (or "-"); %b and %B an English month name, full or of three
+//   letters, any case; %% a "%"; a white-space byte in the format matches any
+//   run of white space in the text, even an empty one; any other byte
+//   matches itself.
+// A format without a year matches nothing. Month and day default to 1 and
+// the time to 00:00:00. The record has has_time set when the format reads a
+// time field, has_offset when it reads %z. The fraction's digits are in
+// `frac` (nanosecond holds its first nine digits, truncated).
+// Returns QX_OK only when both the format and the text are used up and the
+// fields make a real date and time; QX_ERR_INVALID otherwise (an unknown
+// directive included), with `out` and `frac` untouched. Reads no byte
+// outside either range.
+[[nodiscard]] static inline qx_status qx_match_datetime_format(const char *fmt, const char *fmt_end,
+                                                               const char *s, const char *end,
+                                                               qx_datetime *out,
+                                                               qx_fraction_digits *frac) {
+    uint32_t year_value = 0, month = 1, day = 1, yday = 0, hour = 0, minute = 0, second = 0;
+    uint32_t nanosecond = 0;
+    int32_t offset = 0;
+    bool have_year = false, two_digit_year = false, have_month_day = false, have_yday = false;
+    bool have_time = false, have_offset = false, twelve_hour = false, pm = false;
+    qx_fraction_digits digits = {nullptr, nullptr};
+    const char *p = s;
+    for (const char *f = fmt; f < fmt_end; f++) {
+        if (*f != '%') {
+            if (qx_is_space((uint8_t)*f)) {
+                while (p < end && qx_is_space((uint8_t)*p)) p++;
+                continue;
+            }
+            if (p >= end || *p != *f) return QX_ERR_INVALID;
+            p++;
+            continue;
+        }
+        if (++f == fmt_end) return QX_ERR_INVALID;
+        bool ok;
+        switch (*f) {
+        case 'Y':
+            ok = qx_take_number(&p, end, 4, &year_value);
+            have_year = true;
+            two_digit_year = false;
+            break;
+        case 'y':
+            ok = qx_take_fixed(&p, end, 2, &year_value);
+            have_year = true;
+            two_digit_year = true;
+            break;
+        case 'm':
+            ok = qx_take_number(&p, end, 2, &month);
+            have_month_day = true;
+            break;
+        case 'e':
+            if (p < end && *p == ' ') p++;
+            [[fallthrough]];
+        case 'd':
+            ok = qx_take_number(&p, end, 2, &day);
+            have_month_day = true;
+            break;
+        case 'j':
+            ok = qx_take_number(&p, end, 3, &yday);
+            have_yday = true;
+            break;
+        case 'H':
+            ok = qx_take_number(&p, end, 2, &hour) && hour <= 23;
+            twelve_hour = false;
+            have_time = true;
+            break;
+        case 'I':
+            ok = qx_take_number(&p, end, 2, &hour) && hour >= 1 && hour <= 12;
+            twelve_hour = true;
+            have_time = true;
+            break;
+        case 'p':
+            ok = end - p >= 2 && (p[1] == 'M' || p[1] == 'm') &&
+                 (p[0] == 'A' || p[0] == 'a' || p[0] == 'P' || p[0] == 'p');
+            if (ok) {
+                pm = p[0] == 'P' || p[0] == 'p';
+                p += 2;
+            }
+            break;
+        case 'M':
+            ok = qx_take_number(&p, end, 2, &minute) && minute <= 59;
+            have_time = true;
+            break;
+        case 'S':
+            ok = qx_take_number(&p, end, 2, &second) && second <= 60;
+            have_time = true;
+            break;
+        case 'O':
+            if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
+            f++;
+            ok = qx_take_number(&p, end, 2, &second) && second <= 60;
+            if (ok && !qx_take_fraction(&p, end, &nanosecond, &digits)) {
+                nanosecond = 0;
+                digits = {nullptr, nullptr};
+            }
+            have_time = true;
+            break;
+        case 'z':
+            ok = qx_take_zone(&p, end, true, QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset);
+            have_offset = true;
+            break;
+        case 'b':
+        case 'B':
+            ok = qx_take_month_name(&p, end, &month);
+            have_month_day = true;
+            break;
+        case '%':
+            ok = p < end && *p == '%';
+            if (ok) p++;
+            break;
+        default:
+            return QX_ERR_INVALID;
+        }
+        if (!ok) return QX_ERR_INVALID;
+    }
+    if (p != end || !have_year) return QX_ERR_INVALID;
+
+    int32_t year = (int32_t)year_value;
+    if (two_digit_year) year += year_value < 69 ? 2000 : 1900;
+    if (have_yday && !have_month_day) {
+        const uint32_t len = qx_is_leap_year(year) ? 366 : 365;
+        if (yday < 1 || yday > len) return QX_ERR_INVALID;
+        const qx_civil c = qx_civil_from_days64(qx_days_from_civil64(year, 1, 1) + yday - 1);
+        month = c.month;
+        day = c.day;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > qx_days_in_month(year, month)) return QX_ERR_INVALID;
+    if (twelve_hour) hour = hour % 12 + (pm ? 12 : 0);
+
+    out->year = year;
+    out->month = (uint8_t)month;
+    out->day = (uint8_t)day;
+    out->hour = (uint8_t)hour;
+    out->minute = (uint8_t)minute;
+    out->second = (uint8_t)second;
+    out->nanosecond = nanosecond;
+    out->offset = have_offset ? offset : 0;
+    out->has_time = have_time;
+    out->has_offset = have_offset;
+    *frac = digits;
+    return QX_OK;
+}
+
+// ==== ISO-8601, the looser forms ============================================
+
+// Matches the whole text [s, end) as an ISO-8601 date or date-time with a
+// four-digit year, in the extended or the basic form:
+//   date  "YYYY-MM-DD" or "YYYYMMDD";
+//   then optionally "T", "t" or a space and a time: "hh", "hh:mm",
+//   "hh:mm:ss" (extended) or "hhmm", "hhmmss" (basic), the seconds
+//   optionally followed by a fraction of any length after "." or ",";
+//   then optionally a zone "Z"/"z", "+hh", "+hhmm" or "+hh:mm" (or "-").
+// So it reads every text qx_parse_datetime reads with a four-digit year,
+// plus "20230601T120000Z", "2023-06-01T12" and "2023-06-01 12:00:00,5".
+// Ranges as qx_parse_datetime (second up to 60). Returns QX_OK with `out`
+// and `frac` filled (has_time when a time was read), else QX_ERR_INVALID
+// with both untouched. Reads no byte outside the range.
+[[nodiscard]] static inline qx_status qx_match_iso_datetime(const char *s, const char *end,
+                                                            qx_datetime *out,
+                                                            qx_fraction_digits *frac) {
+    const char *p = s;
+    uint32_t year, month, day, hour = 0, minute = 0, second = 0, nanosecond = 0;
+    if (!qx_take_fixed(&p, end, 4, &year)) return QX_ERR_INVALID;
+    if (p < end && *p == '-') {
+        p++;
+        if (!qx_take_fixed(&p, end, 2, &month) || p >= end || *p != '-') return QX_ERR_INVALID;
+        p++;
+        if (!qx_take_fixed(&p, end, 2, &day)) return QX_ERR_INVALID;
+    } else if (!qx_take_fixed(&p, end, 2, &month) || !qx_take_fixed(&p, end, 2, &day)) {
+        return QX_ERR_INVALID;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > qx_days_in_month((int32_t)year, month))
+        return QX_ERR_INVALID;
+
+    bool has_time = false, has_offset = false;
+    int32_t offset = 0;
+    qx_fraction_digits digits = {nullptr, nullptr};
+    if (p < end) {
+        if (*p != 'T' && *p != 't' && *p != ' ') return QX_ERR_INVALID;
+        p++;
+        if (!qx_take_fixed(&p, end, 2, &hour)) return QX_ERR_INVALID;
+        has_time = true;
+        bool seconds = false;
+        if (p < end && *p == ':') {
+            p++;
+            if (!qx_take_fixed(&p, end, 2, &minute)) return QX_ERR_INVALID;
+            if (p < end && *p == ':') {
+                p++;
+                if (!qx_take_fixed(&p, end, 2, &second)) return QX_ERR_INVALID;
+                seconds = true;
+            }
+        } else if (qx_take_fixed(&p, end, 2, &minute)) {
+            seconds = qx_take_fixed(&p, end, 2, &second);
+        }
+        if (seconds) qx_take_fraction(&p, end, &nanosecond, &digits);
+        if (hour > 23 || minute > 59 || second > 60) return QX_ERR_INVALID;
+        if (p < end) {
+            if (!qx_take_zone(&p, end, true, QX_ZONE_HH | QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset))
+                return QX_ERR_INVALID;
+            has_offset = true;
+        }
+        if (p != end) return QX_ERR_INVALID;
+    }
+    out->year = (int32_t)year;
+    out->month = (uint8_t)month;
+    out->day = (uint8_t)day;
+    out->hour = (uint8_t)hour;
+    out->minute = (uint8_t)minute;
+    out->second = (uint8_t)second;
+    out->nanosecond = nanosecond;
+    out->offset = offset;
+    out->has_time = has_time;
+    out->has_offset = has_offset;
+    *frac = digits;
+    return QX_OK;
+}
+
+// ==== seconds and their fraction, rounded once ================================
+
+// Fraction digits kept before the rest is folded into one sticky digit.
+// Every double and every halfway point between two doubles is a multiple of
+// 2^-1075, hence of 10^-1075 (2^-1075 = 5^1075 10^-1075): text that agrees
+// with the fraction to 1100 digits and is nonzero beyond lies strictly between
+// the same two such multiples, so it rounds the same way, and a final '1'
+// stands for all of them. (Instants near the epoch are tiny doubles whose
+// exact text runs to hundreds of digits: the writer gives them so.)
+static constexpr size_t QX_FRACTION_KEEP = 1100;
+
+// The double nearest to whole + 0.<digits> (round to nearest, ties to even):
+// `whole` is a count of seconds (any int64), `frac` the digits of a fraction
+// as the matchers above give them (empty for none). The sum is formed as
+// decimal text and read by the correctly rounded number parser, so no
+// intermediate rounding happens; a negative whole with a fraction is written
+// as the negative of (|whole| - 1) + (1 - fraction), the nines' complement of
+// the digits plus one in the last place.
+[[nodiscard]] static inline double qx_seconds_with_fraction(int64_t whole, qx_fraction_digits frac) {
+    const char *b = frac.begin, *e = frac.end;
+    while (e > b && e[-1] == '0') e--; // trailing zeros change nothing
+    if (b == e) return (double)whole;
+    bool sticky = false;
+    if ((size_t)(e - b) > QX_FRACTION_KEEP) {
+        sticky = true; // e[-1] is not '0', so the dropped digits are not all zero
+        e = b + QX_FRACTION_KEEP;
+    }
+    char text[24 + QX_FRACTION_KEEP + 2];
+    char *p = text;
+    const bool negative = whole < 0;
+    if (negative) {
+        *p++ = '-';
+        p += qx_write_u64(p, (uint64_t)0 - (uint64_t)whole - 1);
+    } else {
+        p += qx_write_u64(p, (uint64_t)whole);
+    }
+    *p++ = '.';
+    char *digits = p;
+    for (const char *q = b; q < e; q++) *p++ = *q;
+    if (sticky) *p++ = '1';
+    if (negative) {
+        // 1 - 0.d1..dk: nines' complement of every digit, plus one in the
+        // last place; the last digit is nonzero, so no carry leaves it.
+        for (char *q = digits; q < p; q++) *q = (char)('9' - (*q - '0'));
+        p[-1] = (char)(p[-1] + 1);
+    }
+    double value;
+    const qx_parse_result r = qx_parse_f64(text, p, &value, 0, '.');
+    (void)r; // the text is a valid number by construction
+    return value;
+}
+
+#endif

@@ -1,0 +1,279 @@
+// Time zones for the R layer's routines, from the tzdb package's database
+// (reached through its registered C callables: LinkingTo and Imports tzdb).
+// A routine looks its zone up once, then converts instants both ways through
+// per-call caches of plain data, so that the database is consulted about once
+// per transition interval rather than once per element.
+//
+// The database's API trades in std::string and chrono types. R errors and
+// allocations longjmp over C++ destructors, so every object with a
+// destructor lives only inside the noinline functions marked "no R" below:
+// they call nothing from R, catch every C++ exception, and hand back plain
+// numbers. The callables themselves are resolved on first use with
+// R_GetCCallable, which succeeds because the R side loads tzdb's namespace
+// before the first call (see R/timezone.R).
+#ifndef QUORIX_EXT_TZ_H
+#define QUORIX_EXT_TZ_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <R.h>
+#include <Rinternals.h>
+
+// R's headers define function-like macros with common names (`length`,
+// `error`) that the C++ library headers under tzdb's use as member names.
+// They are set aside while those headers are read, so this file may follow
+// R's headers in any unit. tzdb's wrappers cast R's generic function pointer
+// to their own types, which -Wextra reports; the warning is theirs.
+#pragma push_macro("length")
+#pragma push_macro("error")
+#undef length
+#undef error
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+#include <tzdb/tzdb.h>
+#pragma GCC diagnostic pop
+#pragma pop_macro("error")
+#pragma pop_macro("length")
+
+// Instants (seconds since 1970-01-01T00:00:00Z, and local seconds likewise)
+// that the zone rules are consulted for: years -9999 to 9999, the range over
+// which the database's calendar is defined. Outside it a conversion fails.
+static constexpr int64_t QX_TZ_SECONDS_MIN = -377705116800; // -9999-01-01T00:00:00
+static constexpr int64_t QX_TZ_SECONDS_MAX = 253402300799;  //  9999-12-31T23:59:59
+
+// Every offset the database has held differs from every other by less than
+// 32 hours (local mean times of about -15:56 and +15:13); spans use this
+// bound to know where a neighbouring interval can reach.
+static constexpr int64_t QX_TZ_OFFSET_REACH = 2 * 86400;
+
+// A stretch [lo, hi) of instants (or of local times) that all convert with
+// one offset. An empty span (lo == hi) matches nothing.
+struct qx_tz_span {
+    int64_t lo;
+    int64_t hi;
+    int32_t offset; // seconds east of UTC
+};
+
+// Spans are cached in a 2-way table indexed by the instant's 2^22-second
+// bucket (about 48.5 days): 2048 sets cover 270 years of buckets without
+// collision, and a bucket meets at most two intervals when transitions are
+// months apart, so values spread over a century in any order cost about one
+// database look-up per transition.
+static constexpr int QX_TZ_BUCKET_BITS = 22;
+static constexpr size_t QX_TZ_SLOTS = 2048;
+
+struct qx_tz_set {
+    qx_tz_span way[2]; // way 0 is the more recently filled
+};
+
+// One zone, as a routine holds it for the length of a call: the database's
+// zone (owned by the database, never freed) and the two caches, in R_alloc
+// memory that R releases when the call returns.
+struct qx_tz {
+    const date::time_zone *zone;
+    qx_tz_set *utc;   // spans of instants with their offset
+    qx_tz_set *local; // spans of local times that exist exactly once
+};
+
+// How a local time that does not exist (a spring gap) or exists twice (an
+// autumn overlap) is resolved.
+enum qx_tz_nonexistent { QX_TZ_GAP_NA = 0, QX_TZ_GAP_SHIFT_FORWARD = 1 };
+enum qx_tz_ambiguous { QX_TZ_OVERLAP_EARLIEST = 0, QX_TZ_OVERLAP_LATEST = 1, QX_TZ_OVERLAP_NA = 2 };
+
+// Outcome of a local time's conversion.
+enum qx_tz_local_status {
+    QX_TZ_LOCAL_OK = 0,
+    QX_TZ_LOCAL_GAP = 1,     // nonexistent, and the policy gives NA
+    QX_TZ_LOCAL_OVERLAP = 2, // ambiguous, and the policy gives NA
+    QX_TZ_LOCAL_RANGE = 3    // outside the years the database covers
+};
+
+// ---- the database (no R) -------------------------------------------------
+
+// The zone named by the `len` bytes at `name`. Returns false when the
+// database has no such zone (or fails in any way). No R.
+[[nodiscard]] __attribute__((noinline)) static bool qx_tz_locate(const char *name, size_t len,
+                                                                 const date::time_zone **out) {
+    try {
+        const std::string key(name, len);
+        const date::time_zone *zone = nullptr;
+        if (!tzdb::locate_zone(key, zone) || zone == nullptr) return false;
+        *out = zone;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The transition interval [begin, end) holding instant t, with its offset.
+// Returns false when the database fails. No R.
+[[nodiscard]] __attribute__((noinline)) static bool qx_tz_interval(const date::time_zone *zone,
+                                                                   int64_t t, qx_tz_span *out) {
+    try {
+        date::sys_info info;
+        const date::sys_seconds tp{std::chrono::seconds{t}};
+        if (!tzdb::get_sys_info(tp, zone, info)) return false;
+        out->lo = info.begin.time_since_epoch().count();
+        out->hi = info.end.time_since_epoch().count();
+        out->offset = (int32_t)info.offset.count();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The resolution of local time `lt`: result 0 unique (first), 1 nonexistent
+// (first before the gap, second after), 2 ambiguous (first the earlier
+// interval, second the later). Returns false when the database fails. No R.
+[[nodiscard]] __attribute__((noinline)) static bool qx_tz_local_info(const date::time_zone *zone,
+                                                                     int64_t lt, int *result,
+                                                                     qx_tz_span *first,
+                                                                     qx_tz_span *second) {
+    try {
+        date::local_info info;
+        const date::local_seconds tp{std::chrono::seconds{lt}};
+        if (!tzdb::get_local_info(tp, zone, info)) return false;
+        *result = info.result == date::local_info::unique        ? 0
+                  : info.result == date::local_info::nonexistent ? 1
+                                                                 : 2;
+        first->lo = info.first.begin.time_since_epoch().count();
+        first->hi = info.first.end.time_since_epoch().count();
+        first->offset = (int32_t)info.first.offset.count();
+        second->lo = info.second.begin.time_since_epoch().count();
+        second->hi = info.second.end.time_since_epoch().count();
+        second->offset = (int32_t)info.second.offset.count();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- a zone for one call -------------------------------------------------
+
+// Looks the zone named by the R string `name` up and readies its caches.
+// Returns false, leaving *tz unusable, when the database has no such zone:
+// the routine then returns a value that makes its R function raise the
+// classed error naming `tz` (an R error from here would carry the wrong
+// call). May allocate with R_alloc, so call it before any object with a
+// destructor exists in the caller's frame (the routines hold none).
+[[nodiscard]] static inline bool qx_tz_open(SEXP name, qx_tz *tz) {
+    if (TYPEOF(name) != STRSXP || XLENGTH(name) != 1 || STRING_ELT(name, 0) == NA_STRING) return false;
+    // Resolve the callables here, where an R error is harmless: tzdb's
+    // wrappers resolve them on first use, inside frames that hold strings.
+    (void)R_GetCCallable("tzdb", "api_locate_zone");
+    (void)R_GetCCallable("tzdb", "api_get_sys_info");
+    (void)R_GetCCallable("tzdb", "api_get_local_info");
+    SEXP s = STRING_ELT(name, 0);
+    const date::time_zone *zone;
+    if (!qx_tz_locate(R_CHAR(s), (size_t)LENGTH(s), &zone)) return false;
+    tz->zone = zone;
+    tz->utc = (qx_tz_set *)R_alloc(2 * QX_TZ_SLOTS, sizeof(qx_tz_set));
+    tz->local = tz->utc + QX_TZ_SLOTS;
+    memset(tz->utc, 0, 2 * QX_TZ_SLOTS * sizeof(qx_tz_set));
+    return true;
+}
+
+// The set of instant (or local time) t.
+static inline qx_tz_set *qx_tz_set_of(qx_tz_set *sets, int64_t t) {
+    return &sets[(size_t)((uint64_t)(t >> QX_TZ_BUCKET_BITS) & (QX_TZ_SLOTS - 1))];
+}
+
+// The cached span of set s that holds t, or null.
+static inline const qx_tz_span *qx_tz_find(const qx_tz_set *s, int64_t t) {
+    if (t >= s->way[0].lo && t < s->way[0].hi) return &s->way[0];
+    if (t >= s->way[1].lo && t < s->way[1].hi) return &s->way[1];
+    return nullptr;
+}
+
+// Records a new span in set s, evicting the older one.
+static inline void qx_tz_keep(qx_tz_set *s, qx_tz_span span) {
+    s->way[1] = s->way[0];
+    s->way[0] = span;
+}
+
+// The offset (seconds east of UTC) of the zone at instant t, in *offset.
+// Returns false for instants outside QX_TZ_SECONDS_MIN..MAX or when the
+// database fails. A hit in the span cache costs a few compares.
+[[nodiscard]] static inline bool qx_tz_offset_at(qx_tz *tz, int64_t t, int32_t *offset) {
+    qx_tz_set *set = qx_tz_set_of(tz->utc, t);
+    if (const qx_tz_span *hit = qx_tz_find(set, t)) {
+        *offset = hit->offset;
+        return true;
+    }
+    if (t < QX_TZ_SECONDS_MIN || t > QX_TZ_SECONDS_MAX) return false;
+    qx_tz_span span;
+    if (!qx_tz_interval(tz->zone, t, &span)) return false;
+    qx_tz_keep(set, span);
+    *offset = span.offset;
+    return true;
+}
+
+// The stretch of local times that exist exactly once and convert with the
+// offset of interval `mid`: mid's local times [lo + offset, hi + offset),
+// less the overlap with the local times of the intervals before and after
+// it. The neighbours' own neighbours cannot reach into it when the
+// neighbours last longer than any offset difference; when they do not, the
+// span is left empty (the slow path stays right, only uncached).
+static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx_tz_span mid) {
+    qx_tz_span none = {0, 0, 0};
+    qx_tz_span before = mid, after = mid;
+    if (mid.lo > QX_TZ_SECONDS_MIN) {
+        if (!qx_tz_interval(zone, mid.lo - 1, &before)) return none;
+        if (before.hi - before.lo < QX_TZ_OFFSET_REACH) return none;
+    }
+    if (mid.hi <= QX_TZ_SECONDS_MAX) {
+        if (!qx_tz_interval(zone, mid.hi, &after)) return none;
+        if (after.hi - after.lo < QX_TZ_OFFSET_REACH) return none;
+    }
+    const int32_t start_offset = before.offset > mid.offset ? before.offset : mid.offset;
+    const int32_t end_offset = after.offset < mid.offset ? after.offset : mid.offset;
+    // Interval ends at the database's extremes are far outside the range of
+    // instants we consult, so clamp before adding offsets.
+    const int64_t lo = mid.lo < QX_TZ_SECONDS_MIN ? QX_TZ_SECONDS_MIN : mid.lo;
+    const int64_t hi = mid.hi > QX_TZ_SECONDS_MAX + 1 ? QX_TZ_SECONDS_MAX + 1 : mid.hi;
+    qx_tz_span out = {lo + start_offset, hi + end_offset, mid.offset};
+    if (out.lo >= out.hi) return none;
+    return out;
+}
+
+// The instant (whole seconds since the epoch) of local time lt (whole
+// seconds since 1970-01-01T00:00:00 on the zone's wall clock), in *utc.
+// A local time in a spring gap gives QX_TZ_LOCAL_GAP under QX_TZ_GAP_NA, or
+// under QX_TZ_GAP_SHIFT_FORWARD the instant read with the offset before the
+// gap (the wall time moved forward by the gap's length). A local time in an
+// autumn overlap gives its earlier or later instant, or QX_TZ_LOCAL_OVERLAP
+// under QX_TZ_OVERLAP_NA. Local times outside the database's years, or a
+// failing database, give QX_TZ_LOCAL_RANGE. *utc is written only on
+// QX_TZ_LOCAL_OK.
+[[nodiscard]] static inline qx_tz_local_status qx_tz_local_to_utc(qx_tz *tz, int64_t lt,
+                                                                  qx_tz_nonexistent gap,
+                                                                  qx_tz_ambiguous overlap,
+                                                                  int64_t *utc) {
+    qx_tz_set *set = qx_tz_set_of(tz->local, lt);
+    if (const qx_tz_span *hit = qx_tz_find(set, lt)) {
+        *utc = lt - hit->offset;
+        return QX_TZ_LOCAL_OK;
+    }
+    if (lt < QX_TZ_SECONDS_MIN || lt > QX_TZ_SECONDS_MAX) return QX_TZ_LOCAL_RANGE;
+    int result;
+    qx_tz_span first, second;
+    if (!qx_tz_local_info(tz->zone, lt, &result, &first, &second)) return QX_TZ_LOCAL_RANGE;
+    if (result == 0) {
+        const qx_tz_span span = qx_tz_unique_local_span(tz->zone, first);
+        if (lt >= span.lo && lt < span.hi) qx_tz_keep(set, span);
+        *utc = lt - first.offset;
+        return QX_TZ_LOCAL_OK;
+    }
+    if (result == 1) {
+        if (gap == QX_TZ_GAP_NA) return QX_TZ_LOCAL_GAP;
+        *utc = lt - first.offset;
+        return QX_TZ_LOCAL_OK;
+    }
+    if (overlap == QX_TZ_OVERLAP_NA) return QX_TZ_LOCAL_OVERLAP;
+    *utc = lt - (overlap == QX_TZ_OVERLAP_EARLIEST ? first.offset : second.offset);
+    return QX_TZ_LOCAL_OK;
+}
+
+#endif

@@ -1,0 +1,206 @@
+// The format matcher and the looser ISO-8601 forms, against texts written
+// here with snprintf from pseudo-random records: every directive reads back
+// the fields it was written from, every proper prefix of a text fails, the
+// loose ISO reader agrees with the strict parser wherever that one reads the
+// whole text, and seconds plus a fraction round as glibc's strtod rounds the
+// same decimal. Exits non-zero on the first disagreement.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/datetime_format.h"
+
+static uint64_t state = 0x9e3779b97f4a7c15ull;
+static uint64_t next(void) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+static const char *const MONTHS[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+
+static bool same(const qx_datetime &a, const qx_datetime &b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second && a.nanosecond == b.nanosecond &&
+           a.offset == b.offset && a.has_time == b.has_time && a.has_offset == b.has_offset;
+}
+
+static int fail(const char *what, const char *fmt, const char *text) {
+    printf("%s: format \"%s\", text \"%s\"\n", what, fmt, text);
+    return 1;
+}
+
+// Matches text in a buffer of exactly its length (so a read past it is a
+// read past the allocation), and checks that every proper prefix fails.
+static qx_status match_exact(const char *fmt, const char *text, qx_datetime *dt, qx_fraction_digits *frac,
+                             bool *prefix_ok) {
+    const size_t n = strlen(text), fn = strlen(fmt);
+    char *buf = (char *)malloc(n ? n : 1);
+    char *fbuf = (char *)malloc(fn ? fn : 1);
+    memcpy(buf, text, n);
+    memcpy(fbuf, fmt, fn);
+    const qx_status st = qx_match_datetime_format(fbuf, fbuf + fn, buf, buf + n, dt, frac);
+    *prefix_ok = true;
+    for (size_t k = 0; k < n && st == QX_OK; k++) {
+        qx_datetime d2;
+        qx_fraction_digits f2;
+        // A prefix may still match when the text ends in optional parts
+        // (white space, a fraction, digits of a greedy field); the record
+        // then differs, except for trailing white space.
+        if (qx_match_datetime_format(fbuf, fbuf + fn, buf, buf + k, &d2, &f2) == QX_OK &&
+            same(d2, *dt) && !qx_is_space((uint8_t)text[n - 1]))
+            *prefix_ok = false;
+    }
+    free(buf);
+    free(fbuf);
+    return st;
+}
+
+int main(void) {
+    long checks = 0;
+    for (int i = 0; i < 200000; i++) {
+        const uint64_t x = next();
+        const int year = 1000 + (int)(x % 9000);
+        const uint32_t month = 1 + (uint32_t)((x >> 14) % 12);
+        const uint32_t day = 1 + (uint32_t)((x >> 18) % qx_days_in_month(year, month));
+        const uint32_t hour = (uint32_t)((x >> 24) % 24), minute = (uint32_t)((x >> 30) % 60);
+        const uint32_t second = (uint32_t)((x >> 36) % 61);
+        const int offset_minutes = (int)((x >> 42) % 2879) - 1439;
+        const uint32_t ms = (uint32_t)((x >> 20) % 1000);
+        const int yday = (int)(qx_days_from_civil(year, month, day) - qx_days_from_civil(year, 1, 1)) + 1;
+        const uint32_t hour12 = hour % 12 == 0 ? 12 : hour % 12;
+        const char *ampm = (x >> 55) & 1 ? (hour < 12 ? "am" : "pm") : (hour < 12 ? "AM" : "PM");
+        char month_name[16];
+        snprintf(month_name, sizeof month_name, "%s", MONTHS[month - 1]);
+        if ((x >> 56) & 1) month_name[3] = 0;
+        if ((x >> 57) & 1)
+            for (char *c = month_name; *c; c++) *c = (char)(*c ^ 0x20); // flip case
+        const char sign = offset_minutes < 0 ? '-' : '+';
+        const int om = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+
+        struct {
+            const char *fmt;
+            char text[96];
+            bool time, zone, fraction;
+        } cases[6];
+        int k = 0;
+        cases[k] = {"%Y-%m-%d %H:%M:%S", {}, true, false, false};
+        snprintf(cases[k++].text, 96, "%d-%u-%u %u:%02u:%u", year, month, day, hour, minute, second);
+        cases[k] = {"%d/%b/%Y:%H:%M:%S %z", {}, true, true, false};
+        snprintf(cases[k++].text, 96, "%02u/%s/%d:%02u:%02u:%02u %c%02d%02d", day, month_name, year, hour,
+                 minute, second, sign, om / 60, om % 60);
+        cases[k] = {"%e %B %Y, %I.%M %p", {}, true, false, false};
+        snprintf(cases[k++].text, 96, "%2u %s %d, %u.%02u %s", day, month_name, year, hour12, minute, ampm);
+        cases[k] = {"%Y%j %OS%z", {}, true, true, true};
+        snprintf(cases[k++].text, 96, "%d%03d %02u.%03u%c%02d:%02d", year, yday, second, ms, sign, om / 60,
+                 om % 60);
+        cases[k] = {"%m%%%d%%%y", {}, false, false, false};
+        snprintf(cases[k++].text, 96, "%02u%%%02u%%%02d", month, day, year % 100);
+        cases[k] = {"%Y  T %H %d.%m", {}, true, false, false};
+        snprintf(cases[k++].text, 96, "%dT%u\t\n%u.%u", year, hour, day, month);
+
+        for (int c = 0; c < k; c++) {
+            qx_datetime dt;
+            qx_fraction_digits frac;
+            bool prefix_ok;
+            if (match_exact(cases[c].fmt, cases[c].text, &dt, &frac, &prefix_ok) != QX_OK)
+                return fail("no match", cases[c].fmt, cases[c].text);
+            if (!prefix_ok) return fail("a proper prefix matched the same record", cases[c].fmt, cases[c].text);
+            const bool two_digit_year = strstr(cases[c].fmt, "%y") != nullptr;
+            const int want_year = two_digit_year ? (year % 100 < 69 ? 2000 : 1900) + year % 100 : year;
+            const bool has_minutes = strstr(cases[c].fmt, "%M") != nullptr;
+            const bool has_seconds = strstr(cases[c].fmt, "S") != nullptr;
+            const bool has_hour = strstr(cases[c].fmt, "%H") || strstr(cases[c].fmt, "%I");
+            const bool ok = dt.year == want_year && dt.month == month && dt.day == day &&
+                            dt.hour == (has_hour ? hour : 0) && dt.minute == (has_minutes ? minute : 0) &&
+                            dt.second == (has_seconds ? second : 0) && dt.has_time == cases[c].time &&
+                            dt.has_offset == cases[c].zone &&
+                            dt.offset == (cases[c].zone ? offset_minutes * 60 : 0) &&
+                            dt.nanosecond == (cases[c].fraction ? ms * 1000000 : 0) &&
+                            (frac.begin != nullptr) == cases[c].fraction;
+            if (!ok) return fail("wrong record", cases[c].fmt, cases[c].text);
+            checks++;
+        }
+
+        // The loose ISO reader against the strict parser, on a strict text.
+        char iso[64];
+        const int n = snprintf(iso, sizeof iso, "%04d-%02u-%02uT%02u:%02u:%02u.%03u%c%02d:%02d", year, month,
+                               day, hour, minute, second, ms, sign, om / 60, om % 60);
+        const size_t cut = (size_t)n - ((x >> 58) % 14); // some prefixes too
+        qx_datetime strict, loose;
+        qx_fraction_digits frac;
+        const qx_parse_result r = qx_parse_datetime(iso, iso + cut, &strict, 0);
+        const bool strict_ok = r.status == QX_OK && r.ptr == iso + cut;
+        const qx_status ls = qx_match_iso_datetime(iso, iso + cut, &loose, &frac);
+        if (strict_ok && (ls != QX_OK || !same(strict, loose)))
+            return fail("loose ISO reader disagrees with the strict parser", "", iso);
+        // The same instant in the basic form.
+        char basic[64];
+        snprintf(basic, sizeof basic, "%04d%02u%02uT%02u%02u%02u,%03u%c%02d%02d", year, month, day, hour, minute,
+                 second, ms, sign, om / 60, om % 60);
+        if (qx_match_iso_datetime(basic, basic + strlen(basic), &loose, &frac) != QX_OK ||
+            qx_match_iso_datetime(iso, iso + n, &strict, &frac) != QX_OK ||
+            !same(strict, loose))
+            return fail("basic and extended forms disagree", "", basic);
+        checks += 2;
+
+        // Seconds plus a fraction of up to 20 digits, against strtod of the
+        // exact decimal (for a negative whole, |s| * 10^k - D computed in
+        // 128 bits and written with its point).
+        const int64_t whole = (int64_t)(x % 8000000000000ull) - 4000000000000;
+        const int digits = 1 + (int)((x >> 50) % 20);
+        char frac_text[24];
+        uint64_t d = next();
+        for (int j = 0; j < digits; j++) {
+            frac_text[j] = (char)('0' + d % 10);
+            d /= 10;
+            if (d == 0) d = next();
+        }
+        unsigned __int128 pow10 = 1, digits_value = 0;
+        for (int j = 0; j < digits; j++) {
+            pow10 *= 10;
+            digits_value = digits_value * 10 + (unsigned)(frac_text[j] - '0');
+        }
+        char exact[64];
+        if (whole >= 0) {
+            snprintf(exact, sizeof exact, "%lld.%.*s", (long long)whole, digits, frac_text);
+        } else {
+            unsigned __int128 v = (unsigned __int128)(uint64_t)(-whole) * pow10 - digits_value;
+            char rev[64];
+            int m = 0;
+            for (int j = 0; j < digits || v > 0; j++) {
+                rev[m++] = (char)('0' + (int)(v % 10));
+                v /= 10;
+                if (j == digits - 1) rev[m++] = '.';
+            }
+            if (rev[m - 1] == '.') rev[m++] = '0';
+            exact[0] = '-';
+            for (int j = 0; j < m; j++) exact[1 + j] = rev[m - 1 - j];
+            exact[1 + m] = 0;
+        }
+        const double want = strtod(exact, nullptr);
+        const double got = qx_seconds_with_fraction(whole, {frac_text, frac_text + digits});
+        if (memcmp(&want, &got, sizeof want) != 0) {
+            printf("seconds with fraction: %lld + 0.%.*s gives %.17g, strtod(\"%s\") %.17g\n", (long long)whole,
+                   digits, frac_text, got, exact, want);
+            return 1;
+        }
+        checks++;
+    }
+
+    // Formats that are not formats, and texts that stop short.
+    const char *bad_formats[] = {"%", "%Y%", "%Q", "%O", "%OX", "%Y-%E"};
+    for (const char *f : bad_formats) {
+        if (qx_check_datetime_format(f, f + strlen(f)) != QX_ERR_INVALID)
+            return fail("accepted a bad format", f, "");
+        qx_datetime dt;
+        qx_fraction_digits frac;
+        const char *t = "2024";
+        if (qx_match_datetime_format(f, f + strlen(f), t, t + 4, &dt, &frac) != QX_ERR_INVALID)
+            return fail("matched under a bad format", f, t);
+    }
+    printf("datetime_format_match: %ld checks passed\n", checks);
+    return 0;
+}

@@ -1,0 +1,53 @@
+# Every hour (and a quarter past) of 1900-2100 in four zones with gaps,
+# overlaps, half-hour shifts and offsets in seconds: formatting against base
+# R's format(tz =), local-time parsing against clock under every gap and
+# overlap policy and against as.POSIXct(tz =) where a wall time exists once,
+# and the format-parse round trip. Run by `make verify`; stops on the first
+# disagreement.
+suppressPackageStartupMessages({
+  library(quorix)
+  library(clock)
+})
+here <- environment()
+fmt_zone <- function(x, tz, offset) quorix:::format_datetime_in_zone(x, tz, offset, NULL, here)
+parse_zone <- function(x, tz, gap = "NA", amb = "earliest") {
+  suppressWarnings(quorix:::parse_datetime_in_zone(x, tz, gap, amb, call = here))
+}
+check <- function(what, ok) {
+  cat(sprintf("%-70s %s\n", what, if (all(ok)) "ok" else sprintf("%d failures", sum(!ok))))
+  if (!all(ok)) stop(what, ": ", sum(!ok), " failures")
+}
+
+from <- as.POSIXct("1900-01-01", tz = "UTC")
+hours <- seq(from, as.POSIXct("2101-01-01", tz = "UTC"), by = 3600)
+x <- c(hours, hours + 900)
+wall_text <- format(x, "%Y-%m-%d %H:%M:%S", tz = "UTC")
+naive <- naive_time_parse(wall_text, format = "%Y-%m-%d %H:%M:%S", precision = "second")
+
+for (tz in c("America/New_York", "Europe/London", "Australia/Lord_Howe", "Asia/Kolkata")) {
+  t <- system.time({
+    bare <- fmt_zone(x, tz, FALSE)
+    check(sprintf("%s: wall times = format(tz =)", tz),
+          bare == format(x, "%Y-%m-%dT%H:%M:%S", tz = tz))
+    text <- fmt_zone(x, tz, TRUE)
+    check(sprintf("%s: offset texts parse back to their instants", tz),
+          as.numeric(qx_parse_datetime(text)) == as.numeric(x))
+    whole <- as.POSIXlt(x, tz = tz)$gmtoff %% 60 == 0
+    z <- format(x, "%z", tz = tz)
+    check(sprintf("%s: offsets = format(\"%%z\") where whole minutes", tz),
+          (substring(text, 20) == sprintf("%s:%s", substr(z, 1, 3), substr(z, 4, 5)))[whole])
+    for (gap in c("NA", "shift_forward")) {
+      for (amb in c("earliest", "latest", "NA")) {
+        ours <- as.numeric(parse_zone(wall_text, tz, gap, amb))
+        theirs <- as.numeric(as_date_time(naive, tz, nonexistent = if (gap == "NA") "NA" else "shift-forward",
+                                          ambiguous = amb))
+        check(sprintf("%s: local times = clock (%s, %s)", tz, gap, amb), identical(ours, theirs))
+      }
+    }
+    once <- as.numeric(parse_zone(wall_text, tz, "NA", "NA"))
+    base <- as.numeric(as.POSIXct(wall_text, tz = tz, format = "%Y-%m-%d %H:%M:%S"))
+    check(sprintf("%s: local times that exist once = as.POSIXct(tz =)", tz),
+          (once == base)[!is.na(once)])
+  })
+  cat(sprintf("  (%.0f s)\n", t[["elapsed"]]))
+}
