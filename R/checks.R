@@ -228,10 +228,14 @@ check_table_or_text <- function(x, arg = rlang::caller_arg(x), call = rlang::cal
   if (!is_text(x)) abort_must(arg, "a data frame or a character vector", x, call)
 }
 
-# `col_types` of qx_type_convert(): NULL, or types by column name (a single
-# unnamed type for a character vector). Returns the type of each column of
-# `x` by position, "guess" where none is given.
-check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_types),
+# `col_types` of qx_type_convert(): NULL; types by column name; one type per
+# column of `x` by position (an unnamed vector or list as long as `x` is
+# wide, or one string of readr's one-letter codes such as "dDc_"); a single
+# unnamed type for a character vector. Each type is a name of `types` or a
+# code of `codes` (a named vector: code -> name). Returns the type name of
+# each column of `x` by position, "guess" where none is given. Columns that
+# are not converted (not character) take only "guess" and "skip".
+check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(col_types),
                             call = rlang::caller_env()) {
   force(arg)  # before `col_types` changes below
   table <- is.data.frame(x)
@@ -247,13 +251,22 @@ check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_typ
     }
     col_types <- vapply(col_types, identity, "")
   } else if (!is_plain(col_types, is.character)) {
-    abort_must(arg, "NULL, a named character vector or a named list", col_types, call)
+    abort_must(arg, "NULL, a character vector or a list", col_types, call)
   }
-  listing <- paste(sprintf("\"%s\"", types), collapse = ", ")
-  unknown <- which(is.na(col_types) | !col_types %in% types)
+  listing <- sprintf("the types are %s, or readr's codes %s",
+                     paste(sprintf("\"%s\"", types), collapse = ", "),
+                     paste(sprintf("\"%s\"", names(codes)), collapse = ", "))
+  # One string of codes, as readr writes a whole table's types.
+  compact <- table && length(col_types) == 1L && is.null(names(col_types)) && !is.na(col_types) &&
+    nchar(col_types) > 1L && !col_types %in% types &&
+    all(strsplit(col_types, "")[[1]] %in% names(codes))
+  if (compact) col_types <- strsplit(col_types, "")[[1]]
+  named <- !is.null(names(col_types))
+  long <- ifelse(col_types %in% names(codes), codes[col_types], col_types)
+  unknown <- which(is.na(col_types) | !long %in% types)
 
   if (!table) {
-    if (length(col_types) != 1L || !is.null(names(col_types))) {
+    if (length(col_types) != 1L || named) {
       got <- if (length(col_types) == 1L) {
         sprintf("a type named \"%s\"", names(col_types))
       } else {
@@ -263,55 +276,75 @@ check_col_types <- function(col_types, x, types, arg = rlang::caller_arg(col_typ
                         arg, got), call)
     }
     if (length(unknown) > 0L) {
-      abort_arg(sprintf("`%s` is the unknown type %s; the types are %s.", arg,
-                        describe_scalar(col_types), listing), call)
+      abort_arg(sprintf("`%s` is the unknown type %s; %s.", arg, describe_scalar(col_types), listing),
+                call)
     }
-    return(unname(col_types))
+    if (long == "skip") {
+      abort_arg(sprintf("For a character vector `x`, `%s` cannot be %s: there is no column to drop.",
+                        arg, describe_scalar(col_types)), call)
+    }
+    return(unname(long))
   }
 
-  given <- names(col_types)
-  if (length(col_types) > 0L && (is.null(given) || anyNA(given) || any(given == ""))) {
-    abort_arg(sprintf("Every element of `%s` must be named by a column of `x`.", arg), call)
-  }
-  twice <- given[duplicated(given)]
-  if (length(twice) > 0L) {
-    abort_arg(sprintf("`%s` names column `%s` more than once.", arg, twice[1]), call)
+  if (named) {
+    given <- names(col_types)
+    if (anyNA(given) || any(given == "")) {
+      abort_arg(sprintf("Every element of `%s` must be named by a column of `x`, or none.", arg), call)
+    }
+    twice <- given[duplicated(given)]
+    if (length(twice) > 0L) {
+      abort_arg(sprintf("`%s` names column `%s` more than once.", arg, twice[1]), call)
+    }
+    label <- function(i) sprintf("column `%s`", given[i])
+  } else {
+    if (length(col_types) != length(x)) {
+      abort_arg(sprintf("`%s` without names must give one type per column of `x` (%d), not %d.",
+                        arg, length(x), length(col_types)), call)
+    }
+    given <- names(x)
+    label <- function(i) sprintf("column %d (`%s`)", i, given[i])
   }
   if (length(unknown) > 0L) {
     i <- unknown[1]
-    abort_arg(sprintf("`%s` gives column `%s` the unknown type %s; the types are %s.", arg,
-                      given[i], describe_scalar(col_types[[i]]), listing), call)
+    abort_arg(sprintf("`%s` gives %s the unknown type %s; %s.", arg, label(i),
+                      describe_scalar(col_types[[i]]), listing), call)
   }
-  absent <- setdiff(given, names(x))
-  if (length(absent) > 0L) {
-    abort_arg(sprintf("`%s` names column `%s`, which `x` does not have.", arg, absent[1]), call)
+  if (named) {
+    absent <- setdiff(given, names(x))
+    if (length(absent) > 0L) {
+      abort_arg(sprintf("`%s` names column `%s`, which `x` does not have.", arg, absent[1]), call)
+    }
+    hit <- match(names(x), given)
+  } else {
+    hit <- seq_along(x)
   }
-  for (j in which(names(x) %in% given)) {
+  out[!is.na(hit)] <- long[hit[!is.na(hit)]]
+  for (j in which(!out %in% c("guess", "skip"))) {
     if (!is_text_column(x[[j]])) {
       what <- if (is.character(x[[j]])) {
         if (inherits(x[[j]], "AsIs")) "text marked with I()" else "a character matrix"
       } else {
         describe_type(x[[j]])
       }
-      abort_arg(sprintf("`%s` names column `%s`, which is %s: only character columns are converted.",
-                        arg, names(x)[j], what), call)
+      where <- if (named) sprintf("names column `%s`", names(x)[j]) else
+        sprintf("gives column %d (`%s`) a type", j, names(x)[j])
+      abort_arg(sprintf("`%s` %s, which is %s: only character columns are converted.",
+                        arg, where, what), call)
     }
   }
-  hit <- match(names(x), given)
-  out[!is.na(hit)] <- col_types[hit[!is.na(hit)]]
   unname(out)
 }
 
 # ---- locales -------------------------------------------------------------------
 
-check_grouping_mark <- function(x, decimal_mark, arg = rlang::caller_arg(x),
+check_grouping_mark <- function(x, decimal_mark = NULL, arg = rlang::caller_arg(x),
                                 call = rlang::caller_env()) {
   if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || nchar(x, "bytes") > 1L ||
       grepl("[0-9+-]", x)) {
     abort_arg(sprintf("`%s` must be \"\" or a single character that is not a digit or sign, not %s.",
                       arg, describe_scalar(x)), call)
   }
-  if (x == decimal_mark) {
+  if (!is.null(decimal_mark) && x == decimal_mark) {
     abort_arg(sprintf("`%s` and `decimal_mark` must differ; both are %s.", arg,
                       describe_scalar(x)), call)
   }
@@ -330,4 +363,14 @@ check_format_string <- function(x, arg = rlang::caller_arg(x), call = rlang::cal
     abort_arg(sprintf("`%s` must be NULL or a single format string such as \"%%d/%%m/%%Y\", not %s.",
                       arg, describe_scalar(x)), call)
   }
+}
+
+# One of `choices`; the default (the whole vector) means the first.
+check_choice <- function(x, choices, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (identical(x, choices)) return(choices[[1]])
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || !x %in% choices) {
+    abort_arg(sprintf("`%s` must be one of %s, not %s.", arg,
+                      paste(sprintf("\"%s\"", choices), collapse = ", "), describe_scalar(x)), call)
+  }
+  x
 }

@@ -12,7 +12,9 @@
 #'   part of a number: `"."` (the default) or `","`.
 #' @param grouping_mark The character that groups the digits of the whole
 #'   part of a number (`","` in `"1,234.5"`), or `""` (the default) for none.
-#'   It must differ from `decimal_mark`.
+#'   It must differ from `decimal_mark`. Marks are read only between groups
+#'   of three digits of the whole part (see [qx_parse_double()]), so
+#'   `"12,34"` is never misread as twelve hundred.
 #' @param tz The time zone of date-times written without an offset, an IANA
 #'   name such as `"America/New_York"`; `"UTC"` by default.
 #' @param date_format,datetime_format `NULL` (the default) for ISO-8601, or a

@@ -9,7 +9,8 @@
 #' optional decimal mark (at least one digit overall, as in `"5."` or `".5"`),
 #' and an optional exponent (`e` or `E`, an optional sign, digits). The words
 #' `inf`, `infinity` and `nan` in any letter case, with an optional sign, are
-#' also accepted. There are no thousands separators.
+#' also accepted. Grouping marks ("thousands separators") only with
+#' `grouping_mark`; [qx_parse_number()] reads numbers inside other text.
 #'
 #' @section Options shared by the parsers:
 #' [qx_parse_double()], [qx_parse_integer()], [qx_parse_date()],
@@ -31,6 +32,14 @@
 #'   integer and the fraction digits. With `","`, `"1,5"` reads as exactly the
 #'   double nearest to 1.5, correctly rounded like any other text, and text
 #'   with a `"."` fails. The mark is the parser's own, so it costs nothing.
+#' @param grouping_mark `""` (the default) for none, or the one character
+#'   that groups the digits of the whole part, such as `","` in
+#'   `"1,234,567.5"`. Marks are accepted only between digits of the whole
+#'   part, in groups of three after a first group of one to three digits:
+#'   `"1,234"` and `"-12,345,678"` read, `"12,34"`, `"1234,567"` and `",5"`
+#'   fail, so text written with a decimal comma is never misread as
+#'   thousands. A number without marks reads as before. The value is the
+#'   correctly rounded value of the digits, exactly as without marks.
 #' @return A double vector as long as `x`, with the names of `x`. `NA` where
 #'   an element is `NA`, one of `na`, or not a complete number (such as
 #'   `"1.5x"`, `"0x10"` or `"nan(1)"`). Numbers too large for a double give
@@ -58,12 +67,15 @@
 #' x <- qx_parse_double(c("1", " 2 ", "three"), trim = FALSE)
 #' qx_problems(x)
 #' qx_parse_double(c("1,5", "-0,25"), decimal_mark = ",")
-qx_parse_double <- function(x, na = c("", "NA"), trim = TRUE, decimal_mark = ".") {
+#' qx_parse_double(c("1,234,567.5", "12,34"), grouping_mark = ",")
+qx_parse_double <- function(x, na = c("", "NA"), trim = TRUE, decimal_mark = ".",
+                            grouping_mark = "") {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
   check_decimal_mark(decimal_mark)
-  parse_text(x, "double", na, trim, environment(), "doubles", decimal_mark)
+  check_grouping_mark(grouping_mark, decimal_mark)
+  parse_text(x, "double", na, trim, environment(), "doubles", decimal_mark, grouping_mark)
 }
 
 #' Parse decimal text into integers
@@ -88,11 +100,13 @@ qx_parse_double <- function(x, na = c("", "NA"), trim = TRUE, decimal_mark = "."
 #' @export
 #' @examples
 #' qx_parse_integer(c("42", " -7 ", "+007", NA, ""))
+#' qx_parse_integer("1,234,567", grouping_mark = ",")
 #' x <- qx_parse_integer(c("1.0", "1e3", "2147483648"))
 #' qx_problems(x)
-qx_parse_integer <- function(x, na = c("", "NA"), trim = TRUE) {
+qx_parse_integer <- function(x, na = c("", "NA"), trim = TRUE, grouping_mark = "") {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  parse_text(x, "integer", na, trim, environment(), "integers")
+  check_grouping_mark(grouping_mark)
+  parse_text(x, "integer", na, trim, environment(), "integers", grouping_mark = grouping_mark)
 }

@@ -7,16 +7,16 @@
 
 # The type codes of the native parser and table conversion.
 TEXT_TYPES <- c(logical = 1L, integer = 2L, double = 3L, date = 4L, datetime = 5L,
-                character = 6L, fields = 7L)
+                character = 6L, fields = 7L, number = 8L, integer64 = 9L)
 
 # x (a checked character vector) read as `type` (a name of TEXT_TYPES) under
-# the user's `na`, `trim` and decimal mark, in one native pass. The values
+# the user's `na`, `trim`, decimal and grouping marks, in one native pass. The values
 # keep the names of x and carry their class (fields: a data frame). Failures
 # get the "problems" attribute and one warning of class
 # `quorix_warning_parse`, naming `what` ("doubles") and the exported
 # function `call`.
-parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".") {
-  out <- .External(quorix_ext_parse, x, TEXT_TYPES[[type]], na, trim, decimal_mark)
+parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".", grouping_mark = "") {
+  out <- .External(quorix_ext_parse, x, TEXT_TYPES[[type]], na, trim, decimal_mark, grouping_mark)
   failed <- attr(out, "failed", exact = TRUE)
   if (is.null(failed)) return(out)
   attr(out, "failed") <- NULL

@@ -38,6 +38,8 @@
 #'   rounded for any number of digits. Compare [as.numeric()].
 #' * [qx_parse_integer()]: decimal text to integers, nothing truncated.
 #'   Compare [as.integer()].
+#' * [qx_parse_number()]: the first number inside text (`"$1,234.50"`,
+#'   `"12%"`), exactly rounded. Compare `readr::parse_number()`.
 #' * [qx_parse_integer64()]: decimal text to exact 64-bit integers
 #'   (`bit64::integer64`), for identifiers beyond 2^53. Compare
 #'   `bit64::as.integer64()`.

@@ -20,11 +20,20 @@
 #' 2. integer, only with `guess_integer = TRUE`: an optional sign and digits,
 #'    within -2147483647 to 2147483647 (a value outside R's integer range makes
 #'    the column double);
-#' 3. double: any number [qx_parse_double()] reads, including `"1e5"`, `"inf"`
-#'    and `"nan"`;
+#' 3. double: any number [qx_parse_double()] reads under the locale's decimal
+#'    and grouping marks, including `"1e5"`, `"inf"` and `"nan"`;
 #' 4. date: an ISO-8601 date, giving a `Date`;
 #' 5. date-time: an ISO-8601 date-time, giving a `POSIXct` in UTC;
 #' 6. character: the text itself.
+#'
+#' A column guessed as integer or double whose present elements are all
+#' whole numbers (a sign and digits) gets a second look:
+#' * if any of them is written with a leading zero (`"02134"`, `"-007"`; not
+#'   `"0"`, `"0.5"` or `"00.5"`), the column stays character, as readr keeps
+#'   zip codes and IDs: their zeros are part of the text;
+#' * if any exceeds 2^53 in magnitude, where different numbers can become the
+#'   same double, the column follows `big_integer`. Up to 2^53 every whole
+#'   number is a distinct double, so such columns stay double.
 #'
 #' A column without a present element (all `NA`, all one of `na`, or no rows)
 #' becomes logical `NA`, as with `utils::type.convert()` and readr.
@@ -58,14 +67,36 @@
 #'   with white space around it is then not a number, date or logical).
 #' @param guess_integer `TRUE` to guess integer columns; `FALSE` (the default)
 #'   reads whole numbers as doubles, as readr does.
-#' @param col_types `NULL` (the default) to guess every column, or a named
-#'   character vector or list giving the type of some character columns:
-#'   `"logical"`, `"integer"`, `"double"`, `"date"`, `"datetime"`,
-#'   `"character"` or `"guess"`. Names are column names; a type given to a
-#'   name applies to every column of that name. For a character vector `x`, a
-#'   single unnamed type. The result of `qx_col_types()` can be passed back.
+#' @param col_types `NULL` (the default) to guess every column, or the types
+#'   of some or all columns, each a long name or readr's one-letter code:
+#'   `"logical"` (`"l"`), `"integer"` (`"i"`), `"double"` (`"d"`), `"number"`
+#'   (`"n"`, the first number inside the text, as [qx_parse_number()] reads it;
+#'   never guessed), `"date"` (`"D"`), `"datetime"` (`"T"`), `"character"`
+#'   (`"c"`), `"integer64"` (whole numbers as `bit64::integer64`), `"guess"`
+#'   (`"?"`) or `"skip"` (`"_"` or `"-"`: the column is dropped from the
+#'   result). Given as
+#'   * a named character vector or list: by column name (a type given to a
+#'     name applies to every column of that name);
+#'   * an unnamed character vector or list with one type per column of `x`:
+#'     by position; columns that are not character take only `"guess"`
+#'     (left as they are) and `"skip"`;
+#'   * one string of codes, one per column, as readr writes them (`"dD?_"`).
+#'
+#'   For a character vector `x`, a single unnamed type (not `"skip"`). The
+#'   result of `qx_col_types()` can be passed back.
 #' @param verbose `TRUE` to print the one-line column summary with
 #'   [message()].
+#' @param locale A [qx_locale()]: its `decimal_mark` and `grouping_mark` are
+#'   those of every number column (grouping marks only between groups of
+#'   three digits, see [qx_parse_double()]). The `"number"` type uses the
+#'   locale's grouping mark or, when it has none, the partner of its decimal
+#'   mark, as [qx_parse_number()] does. Its date and time fields are accepted
+#'   and not yet used here.
+#' @param big_integer What a guessed column of whole numbers beyond 2^53 in
+#'   magnitude becomes: `"integer64"` (the default; `bit64::integer64`, exact
+#'   to 2^63 - 1; a column with a value beyond that, or without the bit64
+#'   package installed, stays character), `"double"` (the nearest doubles, so
+#'   different IDs may become equal), or `"character"` (the text).
 #' @return For a data frame, a data frame of the same class, names and row
 #'   names, whose character columns hold the converted values; the types
 #'   chosen are read by `qx_col_types()`. For a character vector, the
@@ -84,7 +115,7 @@
 #' An argument of the wrong type or value is an error of class
 #' `quorix_error_arg` (and `quorix_error`); in `col_types`, an unknown type, or
 #' a name that is not a character column of `x`, is an error naming the
-#' column. Elements that fail under a forced type give one warning of class
+#' column (by name and, for types given by position, by its position too). Elements that fail under a forced type give one warning of class
 #' `quorix_warning_parse` (and `quorix_warning`) for the whole call.
 #' @seealso [qx_parse_double()], [qx_parse_integer()], [qx_parse_date()],
 #'   [qx_parse_datetime()] for single vectors, [qx_problems()] for the
@@ -108,24 +139,42 @@
 #' out <- qx_type_convert(log, col_types = c(id = "character", note = "double"))
 #' qx_problems(out)
 #'
+#' # A decimal-comma table with grouped digits, IDs beyond 2^53 and zip codes
+#' eu <- data.frame(amount = c("1.234,5", "7,25"), zip = c("02134", "10001"),
+#'                  id = c("1234567890123456789", "1234567890123456790"))
+#' qx_col_types(qx_type_convert(eu, locale = qx_locale(decimal_mark = ",", grouping_mark = ".")))
+#'
+#' # readr's codes by position: a number inside text, and a dropped column
+#' qx_type_convert(data.frame(price = c("$5", "$7.5"), note = c("a", "b")), col_types = "n_")
+#'
 #' # A single character vector
 #' qx_type_convert(c(a = "1.5", b = " 2 ", c = "NA"))
 qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FALSE,
-                            col_types = NULL, verbose = FALSE) {
+                            col_types = NULL, verbose = FALSE, locale = qx_locale(),
+                            big_integer = c("integer64", "double", "character")) {
   check_table_or_text(x)
   check_na_strings(na)
   check_flag(trim)
   check_flag(guess_integer)
   check_flag(verbose)
-  forced <- check_col_types(col_types, x, COLUMN_TYPES)
+  locale <- resolve_locale(locale)
+  big_integer <- check_choice(big_integer, BIG_INTEGER)
+  forced <- check_col_types(col_types, x, COLUMN_TYPES, COLUMN_CODES)
+  if ("integer64" %in% forced) check_installed("bit64", "to make integer64 columns", environment())
+  # Without bit64 a column of big whole numbers stays text: never merged.
+  if (big_integer == "integer64" && !requireNamespace("bit64", quietly = TRUE)) {
+    big_integer <- "character"
+  }
 
   table <- is.data.frame(x)
   columns <- if (table) unclass(x) else list(x)
   labels <- if (table) names(x) else "x"
-  text <- which(vapply(columns, is_text_column, NA))
+  text <- which(vapply(columns, is_text_column, NA) & forced != "skip")
 
   converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
-                         forced_codes(forced[text]), na, trim, guess_integer, ".")
+                         forced_codes(forced[text]), na, trim, guess_integer,
+                         locale$decimal_mark, locale$grouping_mark,
+                         match(big_integer, BIG_INTEGER), number_grouping_mark(locale))
   columns[text] <- converted[[1]]
   types <- names(TEXT_TYPES)[converted[[2]]]
   failed <- list()
@@ -143,7 +192,8 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   names(types) <- labels[text]
   if (verbose) message(format_col_types(types))
 
-  out <- if (table) rebuild_table(columns, x, types, changed) else columns[[1]]
+  kept <- forced != "skip"
+  out <- if (table) rebuild_table(columns, x, types, changed, kept) else columns[[1]]
   report_forced_failures(out, failed, environment())
 }
 
@@ -153,7 +203,16 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 
 # The types `col_types` accepts; guessing tries them in this order (integer
 # only with guess_integer = TRUE).
-COLUMN_TYPES <- c("guess", "logical", "integer", "double", "date", "datetime", "character")
+# "number" and "integer64" are never guessed; "skip" drops the column.
+COLUMN_TYPES <- c("guess", "logical", "integer", "double", "number", "date", "datetime",
+                  "character", "integer64", "skip")
+
+# readr's one-letter codes of the types.
+COLUMN_CODES <- c("?" = "guess", l = "logical", i = "integer", d = "double", n = "number",
+                  D = "date", T = "datetime", c = "character", "_" = "skip", "-" = "skip")
+
+# What a guessed column of whole numbers beyond 2^53 becomes (native codes 1-3).
+BIG_INTEGER <- c("integer64", "double", "character")
 
 # The native type codes of `col_types` entries: 0 to guess.
 forced_codes <- function(types) {
@@ -167,22 +226,27 @@ x_text <- function(x, j) if (is.data.frame(x)) x[[j]] else x
 
 # What the warning says each forced type could not read.
 TYPE_WHAT <- c(logical = "logical values", integer = "integers", double = "doubles",
-               date = "dates", datetime = "date-times")
+               number = "numbers", date = "dates", datetime = "date-times",
+               integer64 = "64-bit integers")
 
 # ---- the result ------------------------------------------------------------------
 
 # The converted columns with the attributes of `x` (names, row names, class
 # and any others) and the chosen types. `changed` marks the columns whose
-# values differ from those of `x`.
-rebuild_table <- function(columns, x, types, changed) {
-  attributes(columns) <- attributes(x)
+# values differ from those of `x`, `kept` those that stay (the others were
+# skipped: they go, and count as changed for a data.table's key and indices).
+rebuild_table <- function(columns, x, types, changed, kept = rep(TRUE, length(x))) {
+  attrs <- attributes(x)
+  attrs$names <- names(x)[kept]
+  columns <- columns[kept]
+  attributes(columns) <- attrs
   # attributes() expands automatic row names into 1..n, which would then be
   # stored as explicit ones.
-  if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(length(columns[[1]]))
+  if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(nrow(x))
   attr(columns, "problems") <- NULL  # from an earlier conversion of `x`
   attr(columns, "spec") <- NULL      # readr's record of the text's column types
   attr(columns, "col_types") <- types
-  if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed)
+  if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed | !kept, kept)
   columns
 }
 
@@ -193,8 +257,8 @@ rebuild_table <- function(columns, x, types, changed) {
 # is still sorted); an index goes when any of its columns changed. Last,
 # data.table renews its spare column slots, found through a pointer to
 # itself that a copy made by R no longer matches.
-rebuild_data_table <- function(columns, x, changed) {
-  for (j in which(!changed)) columns[[j]] <- rlang::duplicate(columns[[j]], shallow = FALSE)
+rebuild_data_table <- function(columns, x, changed, kept) {
+  for (j in which(!changed[kept])) columns[[j]] <- rlang::duplicate(columns[[j]], shallow = FALSE)
   gone <- names(x)[changed]
   key <- attr(columns, "sorted", exact = TRUE)
   if (!is.null(key)) {

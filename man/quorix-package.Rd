@@ -59,6 +59,8 @@ ISO-8601 text, the shortest exact fraction by default.
 rounded for any number of digits. Compare \code{\link[=as.numeric]{as.numeric()}}.
 \item \code{\link[=qx_parse_integer]{qx_parse_integer()}}: decimal text to integers, nothing truncated.
 Compare \code{\link[=as.integer]{as.integer()}}.
+\item \code{\link[=qx_parse_number]{qx_parse_number()}}: the first number inside text (\code{"$1,234.50"},
+\code{"12\%"}), exactly rounded. Compare \code{readr::parse_number()}.
 \item \code{\link[=qx_parse_integer64]{qx_parse_integer64()}}: decimal text to exact 64-bit integers
 (\code{bit64::integer64}), for identifiers beyond 2^53. Compare
 \code{bit64::as.integer64()}.

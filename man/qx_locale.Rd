@@ -18,7 +18,9 @@ part of a number: \code{"."} (the default) or \code{","}.}
 
 \item{grouping_mark}{The character that groups the digits of the whole
 part of a number (\code{","} in \code{"1,234.5"}), or \code{""} (the default) for none.
-It must differ from \code{decimal_mark}.}
+It must differ from \code{decimal_mark}. Marks are read only between groups
+of three digits of the whole part (see \code{\link[=qx_parse_double]{qx_parse_double()}}), so
+\code{"12,34"} is never misread as twelve hundred.}
 
 \item{tz}{The time zone of date-times written without an offset, an IANA
 name such as \code{"America/New_York"}; \code{"UTC"} by default.}

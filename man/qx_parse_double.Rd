@@ -4,7 +4,13 @@
 \alias{qx_parse_double}
 \title{Parse decimal text into doubles}
 \usage{
-qx_parse_double(x, na = c("", "NA"), trim = TRUE, decimal_mark = ".")
+qx_parse_double(
+  x,
+  na = c("", "NA"),
+  trim = TRUE,
+  decimal_mark = ".",
+  grouping_mark = ""
+)
 }
 \arguments{
 \item{x}{A character vector.}
@@ -21,6 +27,15 @@ to refuse elements with white space at either end.}
 integer and the fraction digits. With \code{","}, \code{"1,5"} reads as exactly the
 double nearest to 1.5, correctly rounded like any other text, and text
 with a \code{"."} fails. The mark is the parser's own, so it costs nothing.}
+
+\item{grouping_mark}{\code{""} (the default) for none, or the one character
+that groups the digits of the whole part, such as \code{","} in
+\code{"1,234,567.5"}. Marks are accepted only between digits of the whole
+part, in groups of three after a first group of one to three digits:
+\code{"1,234"} and \code{"-12,345,678"} read, \code{"12,34"}, \code{"1234,567"} and \code{",5"}
+fail, so text written with a decimal comma is never misread as
+thousands. A number without marks reads as before. The value is the
+correctly rounded value of the digits, exactly as without marks.}
 }
 \value{
 A double vector as long as \code{x}, with the names of \code{x}. \code{NA} where
@@ -40,7 +55,8 @@ Accepted text: an optional sign (\code{+} or \code{-}), decimal digits with an
 optional decimal mark (at least one digit overall, as in \code{"5."} or \code{".5"}),
 and an optional exponent (\code{e} or \code{E}, an optional sign, digits). The words
 \code{inf}, \code{infinity} and \code{nan} in any letter case, with an optional sign, are
-also accepted. There are no thousands separators.
+also accepted. Grouping marks ("thousands separators") only with
+\code{grouping_mark}; \code{\link[=qx_parse_number]{qx_parse_number()}} reads numbers inside other text.
 }
 \section{Options shared by the parsers}{
 
@@ -74,6 +90,7 @@ qx_parse_double(c("1", "-999", "n/a"), na = c("-999", "n/a"))
 x <- qx_parse_double(c("1", " 2 ", "three"), trim = FALSE)
 qx_problems(x)
 qx_parse_double(c("1,5", "-0,25"), decimal_mark = ",")
+qx_parse_double(c("1,234,567.5", "12,34"), grouping_mark = ",")
 }
 \seealso{
 \code{\link[=qx_parse_integer]{qx_parse_integer()}} for integers, \code{\link[=qx_format_double]{qx_format_double()}} for the

@@ -4,7 +4,7 @@
 \alias{qx_parse_integer}
 \title{Parse decimal text into integers}
 \usage{
-qx_parse_integer(x, na = c("", "NA"), trim = TRUE)
+qx_parse_integer(x, na = c("", "NA"), trim = TRUE, grouping_mark = "")
 }
 \arguments{
 \item{x}{A character vector.}
@@ -16,6 +16,15 @@ parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
 \item{trim}{\code{TRUE} (the default) to ignore white space around each element
 (space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
 to refuse elements with white space at either end.}
+
+\item{grouping_mark}{\code{""} (the default) for none, or the one character
+that groups the digits of the whole part, such as \code{","} in
+\code{"1,234,567.5"}. Marks are accepted only between digits of the whole
+part, in groups of three after a first group of one to three digits:
+\code{"1,234"} and \code{"-12,345,678"} read, \code{"12,34"}, \code{"1234,567"} and \code{",5"}
+fail, so text written with a decimal comma is never misread as
+thousands. A number without marks reads as before. The value is the
+correctly rounded value of the digits, exactly as without marks.}
 }
 \value{
 An integer vector as long as \code{x}, with the names of \code{x}. \code{NA} for
@@ -43,6 +52,7 @@ an error: it gives a warning of class \code{quorix_warning_parse} (and
 
 \examples{
 qx_parse_integer(c("42", " -7 ", "+007", NA, ""))
+qx_parse_integer("1,234,567", grouping_mark = ",")
 x <- qx_parse_integer(c("1.0", "1e3", "2147483648"))
 qx_problems(x)
 }

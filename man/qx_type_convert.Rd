@@ -11,7 +11,9 @@ qx_type_convert(
   trim = TRUE,
   guess_integer = FALSE,
   col_types = NULL,
-  verbose = FALSE
+  verbose = FALSE,
+  locale = qx_locale(),
+  big_integer = c("integer64", "double", "character")
 )
 
 qx_col_types(x)
@@ -30,15 +32,41 @@ with white space around it is then not a number, date or logical).}
 \item{guess_integer}{\code{TRUE} to guess integer columns; \code{FALSE} (the default)
 reads whole numbers as doubles, as readr does.}
 
-\item{col_types}{\code{NULL} (the default) to guess every column, or a named
-character vector or list giving the type of some character columns:
-\code{"logical"}, \code{"integer"}, \code{"double"}, \code{"date"}, \code{"datetime"},
-\code{"character"} or \code{"guess"}. Names are column names; a type given to a
-name applies to every column of that name. For a character vector \code{x}, a
-single unnamed type. The result of \code{qx_col_types()} can be passed back.}
+\item{col_types}{\code{NULL} (the default) to guess every column, or the types
+of some or all columns, each a long name or readr's one-letter code:
+\code{"logical"} (\code{"l"}), \code{"integer"} (\code{"i"}), \code{"double"} (\code{"d"}), \code{"number"}
+(\code{"n"}, the first number inside the text, as \code{\link[=qx_parse_number]{qx_parse_number()}} reads it;
+never guessed), \code{"date"} (\code{"D"}), \code{"datetime"} (\code{"T"}), \code{"character"}
+(\code{"c"}), \code{"integer64"} (whole numbers as \code{bit64::integer64}), \code{"guess"}
+(\code{"?"}) or \code{"skip"} (\code{"_"} or \code{"-"}: the column is dropped from the
+result). Given as
+\itemize{
+\item a named character vector or list: by column name (a type given to a
+name applies to every column of that name);
+\item an unnamed character vector or list with one type per column of \code{x}:
+by position; columns that are not character take only \code{"guess"}
+(left as they are) and \code{"skip"};
+\item one string of codes, one per column, as readr writes them (\code{"dD?_"}).
+}
+
+For a character vector \code{x}, a single unnamed type (not \code{"skip"}). The
+result of \code{qx_col_types()} can be passed back.}
 
 \item{verbose}{\code{TRUE} to print the one-line column summary with
 \code{\link[=message]{message()}}.}
+
+\item{locale}{A \code{\link[=qx_locale]{qx_locale()}}: its \code{decimal_mark} and \code{grouping_mark} are
+those of every number column (grouping marks only between groups of
+three digits, see \code{\link[=qx_parse_double]{qx_parse_double()}}). The \code{"number"} type uses the
+locale's grouping mark or, when it has none, the partner of its decimal
+mark, as \code{\link[=qx_parse_number]{qx_parse_number()}} does. Its date and time fields are accepted
+and not yet used here.}
+
+\item{big_integer}{What a guessed column of whole numbers beyond 2^53 in
+magnitude becomes: \code{"integer64"} (the default; \code{bit64::integer64}, exact
+to 2^63 - 1; a column with a value beyond that, or without the bit64
+package installed, stays character), \code{"double"} (the nearest doubles, so
+different IDs may become equal), or \code{"character"} (the text).}
 }
 \value{
 For a data frame, a data frame of the same class, names and row
@@ -79,11 +107,22 @@ present element parses:
 \item integer, only with \code{guess_integer = TRUE}: an optional sign and digits,
 within -2147483647 to 2147483647 (a value outside R's integer range makes
 the column double);
-\item double: any number \code{\link[=qx_parse_double]{qx_parse_double()}} reads, including \code{"1e5"}, \code{"inf"}
-and \code{"nan"};
+\item double: any number \code{\link[=qx_parse_double]{qx_parse_double()}} reads under the locale's decimal
+and grouping marks, including \code{"1e5"}, \code{"inf"} and \code{"nan"};
 \item date: an ISO-8601 date, giving a \code{Date};
 \item date-time: an ISO-8601 date-time, giving a \code{POSIXct} in UTC;
 \item character: the text itself.
+}
+
+A column guessed as integer or double whose present elements are all
+whole numbers (a sign and digits) gets a second look:
+\itemize{
+\item if any of them is written with a leading zero (\code{"02134"}, \code{"-007"}; not
+\code{"0"}, \code{"0.5"} or \code{"00.5"}), the column stays character, as readr keeps
+zip codes and IDs: their zeros are part of the text;
+\item if any exceeds 2^53 in magnitude, where different numbers can become the
+same double, the column follows \code{big_integer}. Up to 2^53 every whole
+number is a distinct double, so such columns stay double.
 }
 
 A column without a present element (all \code{NA}, all one of \code{na}, or no rows)
@@ -115,7 +154,7 @@ that reads every such element seen so far.
 An argument of the wrong type or value is an error of class
 \code{quorix_error_arg} (and \code{quorix_error}); in \code{col_types}, an unknown type, or
 a name that is not a character column of \code{x}, is an error naming the
-column. Elements that fail under a forced type give one warning of class
+column (by name and, for types given by position, by its position too). Elements that fail under a forced type give one warning of class
 \code{quorix_warning_parse} (and \code{quorix_warning}) for the whole call.
 }
 
@@ -136,6 +175,14 @@ qx_col_types(out)
 # Forcing types: failures give NA and are listed.
 out <- qx_type_convert(log, col_types = c(id = "character", note = "double"))
 qx_problems(out)
+
+# A decimal-comma table with grouped digits, IDs beyond 2^53 and zip codes
+eu <- data.frame(amount = c("1.234,5", "7,25"), zip = c("02134", "10001"),
+                 id = c("1234567890123456789", "1234567890123456790"))
+qx_col_types(qx_type_convert(eu, locale = qx_locale(decimal_mark = ",", grouping_mark = ".")))
+
+# readr's codes by position: a number inside text, and a dropped column
+qx_type_convert(data.frame(price = c("$5", "$7.5"), note = c("a", "b")), col_types = "n_")
 
 # A single character vector
 qx_type_convert(c(a = "1.5", b = " 2 ", c = "NA"))

@@ -6,7 +6,6 @@
 #include "ext/write_csv.inc"
 #include "ext/format_datetime_tz.inc"
 #include "ext/parse_datetime_tz.inc"
-#include "ext/integer64.inc"
 #include "ext/decode.inc"
 #include "ext/parse.inc"
 #include "ext/type_convert.inc"

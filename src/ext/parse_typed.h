@@ -7,6 +7,7 @@
 
 #include "ext/ext.h"
 #include "parse_rules.h"
+#include "core/number_marks.h"
 
 // The types the R layer reads text as, by the codes its R functions pass.
 enum qx_text_type : int {
@@ -17,20 +18,27 @@ enum qx_text_type : int {
     QX_TYPE_DATETIME = 5,
     QX_TYPE_CHARACTER = 6,
     QX_TYPE_FIELDS = 7,
+    QX_TYPE_NUMBER = 8,    // the first number inside text (qx_parse_number())
+    QX_TYPE_INTEGER64 = 9, // whole numbers as bit64's integer64
 };
 
 // The options of one call, read from the R arguments (checked by the R
-// function): the `na` set, `trim` and the decimal mark.
+// function): the `na` set, `trim`, the decimal mark and the grouping mark
+// (0 for none).
 struct qx_parse_options {
     qx_na_set na;
     qx_rules rules;
     char mark;
+    char group;
+    char number_group; // the grouping mark of numbers inside text
 };
 
-static inline void qx_parse_options_read(qx_parse_options *o, SEXP na, SEXP trim, SEXP mark) {
+static inline void qx_parse_options_read(qx_parse_options *o, SEXP na, SEXP trim, SEXP mark, SEXP group) {
     o->na = qx_na_set_make(na);
     o->rules = {o->na.count > 0 ? &o->na : nullptr, Rf_asLogical(trim) == TRUE};
     o->mark = R_CHAR(STRING_ELT(mark, 0))[0];
+    o->group = R_CHAR(STRING_ELT(group, 0))[0];
+    o->number_group = o->group;
 }
 
 // The R vector type that holds values of a type.
@@ -61,6 +69,87 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime(const
     return qx_read_datetime(f, l, QX_R_DATE_FLAGS, out);
 }
 
+// ---- numbers with grouping marks and numbers inside text -------------------------
+
+// Number texts without marks are this short or shorter almost always; longer
+// ones are copied to memory that R releases when the element is done.
+static constexpr size_t QX_UNGROUPED_STACK = 256;
+
+// `read` over a copy of [f, l) without its grouping marks (see
+// qx_ungroup_number); text without the mark is read in place. False when the
+// marks are misplaced.
+template <typename Read>
+static inline bool qx_read_ungrouped(const char *f, const char *l, char group, Read read) {
+    if (!memchr(f, group, (size_t)(l - f))) return read(f, l);
+    char stack[QX_UNGROUPED_STACK];
+    size_t n = 0;
+    const qx_status s = qx_ungroup_number(f, l, group, stack, sizeof stack, &n);
+    if (s == QX_OK) return read(stack, stack + n);
+    if (s != QX_ERR_BUFFER) return false;
+    const void *top = vmaxget();
+    char *heap = R_alloc((size_t)(l - f), 1);
+    const bool ok = qx_ungroup_number(f, l, group, heap, (size_t)(l - f), &n) == QX_OK && read(heap, heap + n);
+    vmaxset(top);
+    return ok;
+}
+
+// The whole of [f, l) read as `read` reads it, after taking out grouping
+// marks placed by the rule of qx_ungroup_number.
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_double_grouped(const char *f, const char *l, char mark,
+                                                                          char group, double *out) {
+    return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_double(a, b, mark, out); });
+}
+
+__attribute__((noinline)) static inline bool qx_ext_read_integer_grouped(const char *f, const char *l, char group, int *out) {
+    return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_integer(a, b, out); });
+}
+
+// bit64's integer64 NA: the most negative int64_t, which therefore fails.
+static constexpr int64_t QX_INTEGER64_NA = INT64_MIN;
+
+// An optional sign and decimal digits within -(2^63 - 1)..2^63 - 1.
+static inline bool qx_read_integer64(const char *f, const char *l, int64_t *out) {
+    int64_t v;
+    const qx_parse_result r = qx_parse_i64(f, l, &v, QX_PARSE_ALLOW_PLUS, 10);
+    if (r.status != QX_OK || r.ptr != l || v == QX_INTEGER64_NA) return false;
+    *out = v;
+    return true;
+}
+
+__attribute__((noinline)) static inline bool qx_ext_read_integer64(const char *f, const char *l, char group, int64_t *out) {
+    if (!group) return qx_read_integer64(f, l, out);
+    return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_integer64(a, b, out); });
+}
+
+// The first number inside [f, l) (qx_find_number), correctly rounded by the
+// same parser as a plain number: the span is read in place when it has no
+// marks and its '-', if any, stands right before it; otherwise it is copied
+// without marks behind a '-'.
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const char *f, const char *l, char mark, char group,
+                                                                  double *out) {
+    qx_number_span span;
+    if (qx_find_number(f, l, mark, group, &span) != QX_OK) return false;
+    const size_t len = (size_t)(span.last - span.first);
+    const auto read = [=](const char *a, const char *b) {
+        const qx_parse_result r = qx_parse_f64(a, b, out, 0, mark);
+        return (r.status == QX_OK || r.status == QX_ERR_RANGE) && r.ptr == b;
+    };
+    if (!group || !memchr(span.first, group, len)) {
+        if (!span.negative) return read(span.first, span.last);
+        if (span.first[-1] == '-') return read(span.first - 1, span.last);
+    }
+    char stack[QX_UNGROUPED_STACK];
+    size_t n = 0;
+    qx_status s = qx_copy_found_number(&span, group, stack, sizeof stack, &n);
+    if (s == QX_OK) return read(stack, stack + n);
+    if (s != QX_ERR_BUFFER) return false;
+    const void *top = vmaxget();
+    char *heap = R_alloc(len + 1, 1);
+    const bool ok = qx_copy_found_number(&span, group, heap, len + 1, &n) == QX_OK && read(heap, heap + n);
+    vmaxset(top);
+    return ok;
+}
+
 // Reads every element of x as `type` into `out`, one function per type.
 static inline void qx_parse_logicals(SEXP x, const qx_parse_options *o, int *res,
                                                       qx_failures *failures) {
@@ -71,6 +160,15 @@ static inline void qx_parse_logicals(SEXP x, const qx_parse_options *o, int *res
 
 static inline void qx_parse_integers(SEXP x, const qx_parse_options *o, int *res,
                                                       qx_failures *failures) {
+    if (const char group = o->group) {
+        qx_parse_elements(
+            x, &o->rules,
+            [res, group](R_xlen_t i, const char *f, const char *l) {
+                return qx_ext_read_integer_grouped(f, l, group, res + i);
+            },
+            [res](R_xlen_t i) { res[i] = NA_INTEGER; }, failures);
+        return;
+    }
     qx_parse_elements(
         x, &o->rules, [res](R_xlen_t i, const char *f, const char *l) { return qx_read_integer(f, l, res + i); },
         [res](R_xlen_t i) { res[i] = NA_INTEGER; }, failures);
@@ -79,6 +177,15 @@ static inline void qx_parse_integers(SEXP x, const qx_parse_options *o, int *res
 static inline void qx_parse_doubles(SEXP x, const qx_parse_options *o, double *res,
                                                      qx_failures *failures) {
     const char mark = o->mark;
+    if (const char group = o->group) {
+        qx_parse_elements(
+            x, &o->rules,
+            [res, mark, group](R_xlen_t i, const char *f, const char *l) {
+                return qx_ext_read_double_grouped(f, l, mark, group, res + i);
+            },
+            [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
+        return;
+    }
     qx_parse_elements(
         x, &o->rules,
         [res, mark](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_double(f, l, mark, res + i); },
@@ -101,7 +208,27 @@ static inline void qx_parse_datetimes(SEXP x, const qx_parse_options *o, double 
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
 
-// Reads every element of x as `type` (logical to date-time) into `out`, a
+static inline void qx_parse_numbers(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures) {
+    const char mark = o->mark, group = o->number_group;
+    qx_parse_elements(
+        x, &o->rules,
+        [res, mark, group](R_xlen_t i, const char *f, const char *l) {
+            return qx_ext_read_number(f, l, mark, group, res + i);
+        },
+        [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
+}
+
+// Into the doubles of an integer64 vector: R's doubles are 8 aligned bytes.
+static inline void qx_parse_integer64s(SEXP x, const qx_parse_options *o, int64_t *res, qx_failures *failures) {
+    const char group = o->group;
+    qx_parse_elements(
+        x, &o->rules,
+        [res, group](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_integer64(f, l, group, res + i); },
+        [res](R_xlen_t i) { res[i] = QX_INTEGER64_NA; }, failures);
+}
+
+// Reads every element of x as `type` (logical to date-time, number or
+// integer64) into `out`, a
 // vector of qx_type_sexptype(type) as long as x; records failures in
 // `failures` when it is not NULL.
 static inline void qx_parse_typed(SEXP x, int type, const qx_parse_options *o, SEXP out,
@@ -111,13 +238,17 @@ static inline void qx_parse_typed(SEXP x, int type, const qx_parse_options *o, S
     case QX_TYPE_INTEGER: qx_parse_integers(x, o, INTEGER(out), failures); break;
     case QX_TYPE_DOUBLE: qx_parse_doubles(x, o, REAL(out), failures); break;
     case QX_TYPE_DATE: qx_parse_dates(x, o, REAL(out), failures); break;
+    case QX_TYPE_NUMBER: qx_parse_numbers(x, o, REAL(out), failures); break;
+    case QX_TYPE_INTEGER64: qx_parse_integer64s(x, o, (int64_t *)REAL(out), failures); break;
     default: qx_parse_datetimes(x, o, REAL(out), failures); break;
     }
 }
 
-// The class a value of `type` carries: Date, or POSIXct in UTC.
+// The class a value of `type` carries: Date, POSIXct in UTC, or integer64.
 static inline void qx_set_type_class(SEXP out, int type) {
-    if (type == QX_TYPE_DATE) {
+    if (type == QX_TYPE_INTEGER64) {
+        Rf_setAttrib(out, R_ClassSymbol, Rf_mkString("integer64"));
+    } else if (type == QX_TYPE_DATE) {
         Rf_setAttrib(out, R_ClassSymbol, Rf_mkString("Date"));
     } else if (type == QX_TYPE_DATETIME) {
         SEXP cls = PROTECT(Rf_allocVector(STRSXP, 2));

@@ -74,15 +74,13 @@ long_loops <- list(
             function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
   long_loop("quorix_ext_parse_datetime_tz", local_times,
             function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL)),
-  long_loop("quorix_ext_parse_integer64", long_text("integers"),
-            function(f, x) .External(f, x, c("", "NA"), TRUE)),
   long_loop("quorix_ext_decode", long_text("hex"), function(f, x) .External(f, x, 0L, 0L, FALSE),
             c(2^21, 2^21)),
   long_loop("quorix_ext_parse", long_text("numbers"),
-            function(f, x) .External(f, x, 3L, c("", "NA"), TRUE, ".")),
+            function(f, x) .External(f, x, 3L, c("", "NA"), TRUE, ".", "")),
   # A forced double column: one pass that reads every element.
   long_loop("quorix_ext_type_convert", long_text("numbers"),
-            function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".")),
+            function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".", "", 1L, ",")),
   long_loop("quorix_ext_format_fixed", long_doubles, function(f, x) .External(f, x, 40L)),
   # Rows of one double column, written to a scratch file.
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {

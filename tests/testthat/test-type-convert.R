@@ -61,8 +61,8 @@ test_that("each guessing rule and its edge cases give the first type that reads 
     list(text = c("TRUE", "1"), type = "character"),            # logical and numbers
     list(text = c("1", "0"), type = "double"),                   # not logical
     list(text = c("yes", "no"), type = "character"),
-    list(text = c("1", "-2", "+007", ""), guess_integer = TRUE, type = "integer"),
-    list(text = c("1", "-2", "+007"), type = "double"),
+    list(text = c("1", "-2", "+7", ""), guess_integer = TRUE, type = "integer"),
+    list(text = c("1", "-2", "+70"), type = "double"),
     list(text = c("1", "2", "1e5"), guess_integer = TRUE, type = "double"),
     list(text = c("2147483647", "-2147483647"), guess_integer = TRUE, type = "integer"),
     list(text = c("1", "2147483648"), guess_integer = TRUE, type = "double"),
@@ -331,9 +331,9 @@ test_that("wrong col_types are classed errors that name the column", {
   df <- data.frame(a = "1", b = "2", n = 3, f = factor("x"))
   cases <- list(
     list(quote(qx_type_convert(df, col_types = c(a = "float"))),
-         '`col_types` gives column `a` the unknown type "float"; the types are "guess", "logical", "integer", "double", "date", "datetime", "character".'),
+         '`col_types` gives column `a` the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
     list(quote(qx_type_convert(df, col_types = list(b = NA_character_))),
-         '`col_types` gives column `b` the unknown type NA; the types are "guess", "logical", "integer", "double", "date", "datetime", "character".'),
+         '`col_types` gives column `b` the unknown type NA; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
     list(quote(qx_type_convert(df, col_types = c(a = "double", zz = "double"))),
          "`col_types` names column `zz`, which `x` does not have."),
     list(quote(qx_type_convert(df, col_types = c(n = "double"))),
@@ -343,23 +343,35 @@ test_that("wrong col_types are classed errors that name the column", {
     list(quote(qx_type_convert(df, col_types = c(a = "double", a = "date"))),
          "`col_types` names column `a` more than once."),
     list(quote(qx_type_convert(df, col_types = c("double"))),
-         "Every element of `col_types` must be named by a column of `x`."),
+         "`col_types` without names must give one type per column of `x` (4), not 1."),
+    list(quote(qx_type_convert(df, col_types = "dd")),
+         "`col_types` without names must give one type per column of `x` (4), not 2."),
+    list(quote(qx_type_convert(df, col_types = c("d", "d", "d", "?"))),
+         "`col_types` gives column 3 (`n`) a type, which is a double vector: only character columns are converted."),
+    list(quote(qx_type_convert(df, col_types = list("d", "x", "?", "?"))),
+         '`col_types` gives column 2 (`b`) the unknown type "x"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
+    list(quote(qx_type_convert(df, big_integer = "float")),
+         '`big_integer` must be one of "integer64", "double", "character", not "float".'),
+    list(quote(qx_type_convert(df, locale = list(decimal_mark = ","))),
+         "`locale` must be a <qx_locale> object made by qx_locale(), not a list."),
     list(quote(qx_type_convert(df, col_types = c(a = "double", "date"))),
-         "Every element of `col_types` must be named by a column of `x`."),
+         "Every element of `col_types` must be named by a column of `x`, or none."),
     list(quote(qx_type_convert(df, col_types = list(a = 1))),
          '`col_types[["a"]]` must be a single type name, not a double vector.'),
     list(quote(qx_type_convert(df, col_types = list(a = c("double", "date")))),
          '`col_types[["a"]]` must be a single type name, not a character vector.'),
     list(quote(qx_type_convert(df, col_types = 1)),
-         "`col_types` must be NULL, a named character vector or a named list, not a double vector."),
+         "`col_types` must be NULL, a character vector or a list, not a double vector."),
     list(quote(qx_type_convert(df, col_types = factor("a"))),
-         "`col_types` must be NULL, a named character vector or a named list, not a factor."),
+         "`col_types` must be NULL, a character vector or a list, not a factor."),
     list(quote(qx_type_convert("1", col_types = c(x = "double"))),
          "For a character vector `x`, `col_types` must be a single unnamed type, not a type named \"x\"."),
     list(quote(qx_type_convert("1", col_types = c("double", "date"))),
          "For a character vector `x`, `col_types` must be a single unnamed type, not a character vector of length 2."),
-    list(quote(qx_type_convert("1", col_types = "skip")),
-         '`col_types` is the unknown type "skip"; the types are "guess", "logical", "integer", "double", "date", "datetime", "character".'),
+    list(quote(qx_type_convert("1", col_types = "_")),
+         'For a character vector `x`, `col_types` cannot be "_": there is no column to drop.'),
+    list(quote(qx_type_convert("1", col_types = "float")),
+         '`col_types` is the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
     list(quote(qx_type_convert(matrix("1"))),
          "`x` must be a data frame or a character vector, not a matrix. Convert it with as.data.frame() first."),
     list(quote(qx_type_convert(list("1"))), "`x` must be a data frame or a character vector, not a list."),
@@ -469,4 +481,137 @@ test_that("converted columns keep their labels; automatic row names stay automat
 test_that("a one-type col_types for a vector names what it got", {
   expect_error(qx_type_convert(c("1", "2"), col_types = c(a = "double")),
                "a type named \"a\"", class = "quorix_error_arg")
+})
+
+# ---- locale: decimal and grouping marks ------------------------------------------------
+
+test_that("a table written by write.csv2() reads back numeric under a decimal-comma locale", {
+  path <- tempfile(fileext = ".csv")
+  on.exit(unlink(path))
+  utils::write.csv2(mtcars, path, row.names = FALSE)
+  text <- utils::read.csv2(path, colClasses = "character")
+  out <- qx_type_convert(text, locale = qx_locale(decimal_mark = ","))
+  expect_true(all(vapply(out, is.double, NA)))
+  # Base R's reading of the same text, which is exact for these short numbers.
+  expect_identical(out, utils::read.csv2(path, colClasses = "numeric"), ignore_attr = "col_types")
+  # Under the default locale the commas keep those columns as text.
+  expect_true(any(qx_col_types(qx_type_convert(text)) == "character"))
+})
+
+test_that("grouping marks are read when the locale has them, and never guessed otherwise", {
+  df <- data.frame(n = c("1,234", "12,345,678.5", "7"), bad = c("1,234", "12,34", "5"))
+  out <- qx_type_convert(df, locale = qx_locale(grouping_mark = ","))
+  expect_identical(out$n, c(1234, 12345678.5, 7))
+  # A mark out of its groups is not a number: the column stays text.
+  expect_identical(out$bad, df$bad)
+  expect_identical(qx_col_types(qx_type_convert(df)), c(n = "character", bad = "character"))
+  ints <- qx_type_convert(c("1.234.567", "-2"), guess_integer = TRUE,
+                          locale = qx_locale(decimal_mark = ",", grouping_mark = "."))
+  expect_identical(ints, c(1234567L, -2L))
+})
+
+test_that("the number type reads numbers inside text only when asked", {
+  df <- data.frame(price = c("$1,234.50", "$7", NA), share = c("12%", "3.5%", "n/a"))
+  expect_identical(qx_col_types(qx_type_convert(df)), c(price = "character", share = "character"))
+  out <- qx_type_convert(df, col_types = "nn", na = c("", "NA", "n/a"))
+  expect_identical(out$price, qx_parse_number(df$price))
+  expect_identical(out$share, c(12, 3.5, NA))
+  expect_identical(qx_col_types(out), c(price = "number", share = "number"))
+  expect_warning(qx_type_convert(df, col_types = c(share = "n")), "numbers",
+                 class = "quorix_warning_parse")
+})
+
+# ---- big whole numbers and leading zeros ---------------------------------------------
+
+test_that("whole numbers beyond 2^53 become integer64, never merged doubles", {
+  skip_if_not_installed("bit64")
+  ids <- c("1234567890123456789", "1234567890123456790", "-9223372036854775807", NA)
+  df <- data.frame(id = ids, edge = c("9007199254740992", "1", "2", "3"),
+                   over = c("9007199254740993", "1", "2", "3"))
+  out <- qx_type_convert(df)
+  expect_identical(qx_col_types(out), c(id = "integer64", edge = "double", over = "integer64"))
+  expect_identical(out$id, bit64::as.integer64(ids))
+  expect_identical(as.character(out$over), df$over)
+  expect_identical(out$edge, c(2^53, 1, 2, 3))
+  # The other choices: doubles on request, or the text.
+  expect_identical(qx_type_convert(df, big_integer = "double")$id, as.numeric(ids))
+  expect_identical(qx_type_convert(df, big_integer = "character")$id, ids)
+  # Beyond integer64, or mixed with fractions, there is no exact whole type.
+  expect_identical(qx_type_convert(c("99999999999999999999", "1")), c("99999999999999999999", "1"))
+  expect_identical(qx_type_convert(c("-9223372036854775808", "1")), c("-9223372036854775808", "1"))
+  expect_identical(qx_type_convert(c("12345678901234567890.5", "1")), c(12345678901234567890.5, 1))
+  # Grouped IDs and a forced integer64 column, with its failures reported.
+  grouped <- qx_type_convert(c("1,234,567,890,123,456,789", "2"), locale = qx_locale(grouping_mark = ","))
+  expect_identical(grouped, bit64::as.integer64(c("1234567890123456789", "2")))
+  expect_warning(forced <- qx_type_convert(c("5", "5.5"), col_types = "integer64"),
+                 "64-bit integers", class = "quorix_warning_parse")
+  expect_identical(as.character(forced), c("5", NA))
+  expect_identical(qx_problems(forced)$index, 2L)
+})
+
+test_that("whole numbers written with a leading zero keep their column as text", {
+  cases <- list(
+    list(text = c("02134", "10001"), type = "character"),
+    list(text = c("-007", "5"), type = "character"),
+    list(text = c("0,123", "1"), type = "character", locale = qx_locale(grouping_mark = ",")),
+    list(text = c("0", "-0", "0.5", "00.5", "0e3", "10"), type = "double"),
+    list(text = c("0", "1"), type = "integer", guess_integer = TRUE)
+  )
+  for (case in cases) {
+    locale <- if (is.null(case$locale)) qx_locale() else case$locale
+    df <- data.frame(v = case$text)
+    out <- qx_type_convert(df, locale = locale, guess_integer = isTRUE(case$guess_integer))
+    expect_identical(qx_col_types(out), c(v = case$type), label = paste(case$text, collapse = " "))
+  }
+  # A forced type reads them as numbers.
+  expect_identical(qx_type_convert(c("02134", "10001"), col_types = "d"), c(2134, 10001))
+})
+
+# ---- col_types: readr's codes, positions, skipping ---------------------------------
+
+test_that("readr's codes, long names, positions and one string of codes mean the same", {
+  df <- data.frame(l = "TRUE", i = "7", d = "1.5", n = "$3", D = "2024-02-29",
+                   T = "2024-02-29T12:00:00Z", c = "8", s = "x", num = 1)
+  long <- c(l = "logical", i = "integer", d = "double", n = "number", D = "date",
+            T = "datetime", c = "character", s = "skip")
+  want <- qx_type_convert(df, col_types = long)
+  expect_identical(names(want), c("l", "i", "d", "n", "D", "T", "c", "num"))
+  expect_identical(want$n, 3)
+  expect_identical(qx_col_types(want), long[-8])
+  specs <- list(
+    c(l = "l", i = "i", d = "d", n = "n", D = "D", T = "T", c = "c", s = "_"),
+    as.list(c(l = "l", i = "i", d = "d", n = "n", D = "D", T = "T", c = "c", s = "-")),
+    c("logical", "integer", "double", "number", "date", "datetime", "character", "skip", "guess"),
+    list("l", "i", "d", "n", "D", "T", "c", "_", "?"),
+    "lidnDTc_?"
+  )
+  for (spec in specs) {
+    expect_identical(qx_type_convert(df, col_types = spec), want, label = deparse(spec))
+  }
+  # A non-text column by position may be dropped too.
+  expect_identical(names(qx_type_convert(df, col_types = "????????_")), names(df)[-9])
+  # Every column dropped: the rows remain, with automatic row names.
+  none <- qx_type_convert(df[1:8], col_types = strrep("_", 8))
+  expect_identical(dim(none), c(1L, 0L))
+  expect_identical(.row_names_info(none), -1L)
+})
+
+test_that("skipped columns leave a tibble a tibble and a data.table's other keys intact", {
+  skip_if_not_installed("tibble")
+  tb <- tibble::tibble(a = c("1", "2"), b = c("x", "y"), n = 1:2)
+  out <- qx_type_convert(tb, col_types = c(b = "_"))
+  expect_s3_class(out, "tbl_df")
+  expect_identical(names(out), c("a", "n"))
+  expect_false(tibble::has_rownames(out))
+  skip_if_not_installed("data.table")
+  dt <- data.table::data.table(k = c("a", "b"), drop = c("x", "y"), v = c("1", "2"))
+  data.table::setkey(dt, k)
+  res <- qx_type_convert(dt, col_types = c(drop = "-"))
+  expect_identical(names(res), c("k", "v"))
+  expect_identical(data.table::key(res), "k")
+  res[, w := 1]  # still grows by reference
+  expect_identical(names(res), c("k", "v", "w"))
+  expect_identical(names(dt), c("k", "drop", "v"))
+  keyed <- qx_type_convert(dt, col_types = c(k = "_"))
+  expect_null(data.table::key(keyed))
 })
