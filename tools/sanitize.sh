@@ -30,7 +30,7 @@ status=0
 R_LIBS="$lib" LD_PRELOAD="$preload" \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_odr_violation=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  Rscript tools/run-tests.R >"$log" 2>&1 || status=$?
+  QUORIX_SANITIZED=1 Rscript tools/run-tests.R >"$log" 2>&1 || status=$?
 tail -n 3 "$log"
 if grep -q -E 'runtime error:|AddressSanitizer|LeakSanitizer' "$log"; then
   echo "sanitize: sanitizer report (full log: $log):"

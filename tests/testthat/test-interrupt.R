@@ -66,9 +66,9 @@ long_loops <- list(
   # length that fits in memory, and most of an encoding call is R making the
   # one long string from the text, after the loop.)
   long_loop("quorix_utf8_valid", long_bytes, function(f, x) .Call(f, x), byte_lengths),
-  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x)),
+  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x), c(2^21, 2^25)),
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
-            function(f, x) .External(f, x$year, x$week, x$day)),
+            function(f, x) .External(f, x$year, x$week, x$day), c(2^21, 2^25)),
   long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
   long_loop("quorix_ext_format_datetime_tz", long_doubles,
             function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
@@ -124,13 +124,16 @@ timed_input <- function(loop) {
   repeat {
     x <- loop$input(n)
     first <- call_seconds(loop, x)
-    if (first >= 0.5 || n >= loop$lengths[2]) break
+    # Judged on the grown heap: a first call that paid for growing it can
+    # look long enough when the call itself is not.
+    whole <- if (first >= 0.5) min(first, call_seconds(loop, x)) else first
+    if (whole >= 0.5 || n >= loop$lengths[2]) break
     # At most four times longer per step: a loop that allocates per element
     # costs more than its length says once R's heap must grow.
-    n <- min(loop$lengths[2], n * 2^min(2, ceiling(log2(0.6 / max(first, 1e-3)))))
+    n <- min(loop$lengths[2], n * 2^min(2, ceiling(log2(0.6 / max(whole, 1e-3)))))
     rm(x)
   }
-  list(x = x, whole = min(first, call_seconds(loop, x)))
+  list(x = x, whole = min(whole, call_seconds(loop, x)))
 }
 
 # Runs `loop` over `x` under a CPU time limit (which counts the collector's
@@ -151,6 +154,10 @@ under_cpu_limit <- function(loop, x, limit) {
 
 test_that("long loops stop soon after the time limit, long before they would end", {
   skip_on_cran()
+  # Where each loop polls does not depend on the build; a sanitized build
+  # runs every loop several times slower, so the timings cost minutes there
+  # and tell nothing more.
+  skip_if(nzchar(Sys.getenv("QUORIX_SANITIZED")), "a sanitized build")
   on.exit(setTimeLimit(cpu = Inf), add = TRUE)
   set.seed(11)
   for (loop in long_loops) {
