@@ -97,7 +97,7 @@ representative_ext_calls <- function() {
                                 list(",", "", 0L, "\n", FALSE, FALSE)),
     quorix_ext_format_datetime_tz = list(c(0, 1.5, NA, Inf), "America/New_York", TRUE, -1L),
     quorix_ext_parse_datetime_tz = list(c("2024-03-10 02:30", "2024-01-01", "x", NA),
-                                        "America/New_York", 0L, 0L, NULL),
+                                        "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE),
     quorix_ext_parse_integer64 = list(c("9223372036854775807", " -1 ", "x", NA), c("", "NA"), TRUE),
     quorix_ext_decode = list(c("Zm9v", "Zm\n9v", "Zm9", NA, ""), 1L, 0L, TRUE),
     quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ","),

@@ -73,7 +73,7 @@ long_loops <- list(
   long_loop("quorix_ext_format_datetime_tz", long_doubles,
             function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
   long_loop("quorix_ext_parse_datetime_tz", local_times,
-            function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL)),
+            function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE)),
   long_loop("quorix_ext_parse_integer64", long_text("integers"),
             function(f, x) .External(f, x, c("", "NA"), TRUE)),
   long_loop("quorix_ext_decode", long_text("hex"), function(f, x) .External(f, x, 0L, 0L, FALSE),
