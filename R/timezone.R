@@ -4,8 +4,8 @@
 # side cannot, raise the errors, and report failures as every parser does.
 # The exported functions call them: format_datetime_in_zone() from
 # qx_format_datetime() when `tz` is not "UTC" or `offset` is FALSE, and
-# parse_datetime_in_zone() from the date-time parsers when `tz` or `format`
-# is given.
+# parse_datetime_in_zone() from qx_parse_datetime() when the zone is not UTC or a
+# format is given, and from qx_parse_date() for a format.
 
 #' @importFrom tzdb tzdb_initialize
 NULL
