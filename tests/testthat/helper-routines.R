@@ -94,7 +94,7 @@ representative_ext_calls <- function() {
     quorix_ext_format_datetime = list(c(0, 1.5, -0.5, NA, Inf, 1e-300), -1L),
     quorix_ext_write_csv = list(tempfile(fileext = ".csv"), list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
                                 list(NULL, NULL), c(-1L, -1L), c(0, 2), c("x", "y"),
-                                list(",", "", 0L, "\n", FALSE, FALSE)),
+                                list(",", "", 0L, "\n", FALSE, FALSE, NULL)),
     quorix_ext_format_datetime_tz = list(c(0, 1.5, NA, Inf), "America/New_York", TRUE, -1L),
     quorix_ext_parse_datetime_tz = list(c("2024-03-10 02:30", "2024-01-01", "x", NA),
                                         "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE),

@@ -89,7 +89,7 @@ long_loops <- list(
     path <- tempfile(fileext = ".csv")
     on.exit(unlink(path))
     .External(f, path, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
-              list(",", "", 0L, "\n", FALSE, FALSE))
+              list(",", "", 0L, "\n", FALSE, FALSE, NULL))
   })
 )
 
