@@ -35,12 +35,14 @@ qx_parse_integer64 <- function(x, na = c("", "NA"), trim = TRUE) {
   check_na_strings(na)
   check_flag(trim)
   check_installed("bit64", "to make integer64 vectors", environment())
-  value <- .External(quorix_ext_parse_integer64, x, na, trim)
-  failed <- attr(value, "failed", exact = TRUE)
-  attr(value, "failed") <- NULL
+  res <- .External(quorix_ext_parse_integer64, x, na, trim)
+  value <- res[[1]]
+  failed <- res[[2]]
+  if (length(x) <= .Machine$integer.max) failed <- as.integer(failed)
   class(value) <- "integer64"
+  value <- report_problems(value, failed, x[failed], environment(), "64-bit integers")
   names(value) <- names(x)
-  report_problems(value, failed, x[failed], environment(), "64-bit integers")
+  value
 }
 
 # A package a function needs but quorix only suggests: an error of class

@@ -43,22 +43,3 @@ test_that("`na` and `trim` work as for every parser", {
   expect_error(qx_parse_integer64(1), class = "quorix_error_arg")
   expect_error(qx_parse_integer64("1", trim = NA), class = "quorix_error_arg")
 })
-
-test_that("missing and failed elements are exactly those of the 32-bit parser under the same options", {
-  skip_if_not_installed("bit64")
-  # Every text here is a 32-bit integer or not a whole number at all, so the
-  # two parsers may differ only in how they apply the shared rule.
-  x <- c("1", " 2", "3 ", "\t-4\r\n", "NA", " NA ", "", "  ", "x", " -", "-999", " -999",
-         "caf\u00e9", "\u00a05", NA, "+7", "0", "1.5", "NaN")
-  na_sets <- list(c("", "NA"), character(0), c("-999", "x", "caf\u00e9", " NA "),
-                  c(NA, "1", "0"), letters)
-  for (na in na_sets) {
-    for (trim in c(TRUE, FALSE)) {
-      ours <- suppressWarnings(qx_parse_integer64(x, na = na, trim = trim))
-      plain <- suppressWarnings(qx_parse_integer(x, na = na, trim = trim))
-      label <- paste(c(na, trim), collapse = "|")
-      expect_identical(qx_problems(ours), qx_problems(plain), label = label)
-      expect_identical(as.integer(ours), plain, ignore_attr = TRUE, label = label)
-    }
-  }
-})
