@@ -7,10 +7,20 @@
 #' Each element must be exactly one date: a time of day or an impossible date
 #' such as `"2023-02-29"` is a failure.
 #'
+#' With a `format` (or a `date_format` in `locale`) each element must match
+#' that strptime-style format whole instead, as for [qx_parse_datetime()]; the
+#' date is the day the text writes (a time or offset the format also reads
+#' does not move it). A text that does not match is a failure, never a guess.
+#'
 #' `na`, `trim` and the report of failures work as for every quorix parser
 #' (see [qx_parse_double()]).
 #'
 #' @inheritParams qx_parse_double
+#' @param format `NULL` (the default) for ISO-8601, or a strptime-style
+#'   format such as `"%d/%m/%Y"` (the directives are listed under
+#'   [qx_parse_datetime()]). Overrides `locale$date_format`.
+#' @param locale A [qx_locale()]: its `date_format` is used when `format` is
+#'   `NULL`.
 #' @return A `Date` vector as long as `x`, with the names of `x`; `NA` where
 #'   an element is `NA`, one of `na`, or not exactly a valid date (a failure,
 #'   listed by [qx_problems()]).
@@ -24,11 +34,17 @@
 #' x <- qx_parse_date(c("2023-02-29", "2024-01-01T10:00"))
 #' qx_problems(x)
 #' qx_parse_date(qx_format_date(c(-800000, 3000000)))
-qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE) {
+#' qx_parse_date(c("01/06/2023", "31/12/1999"), format = "%d/%m/%Y")
+#' qx_parse_date("01.06.2023", locale = qx_locale(date_format = "%d.%m.%Y"))
+qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, locale = qx_locale()) {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  parse_text(x, "date", na, trim, environment(), "dates")
+  if (!is.null(format)) check_datetime_format(format)
+  locale <- resolve_locale(locale, list(date_format = format))
+  if (is.null(locale$date_format)) return(parse_text(x, "date", na, trim, environment(), "dates"))
+  parse_datetime_in_zone(x, format = locale$date_format, na = na, trim = trim, call = environment(),
+                         what = "dates", as_date = TRUE)
 }
 
 #' Parse ISO-8601 date-times
@@ -38,9 +54,26 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE) {
 #' reads them), optionally followed by `T` (or `t`, or a space) and a time
 #' `hh:mm`, `hh:mm:ss` or `hh:mm:ss.fff` with any number of fraction digits,
 #' then optionally `Z` (or `z`) or a UTC offset `+hh`, `+hhmm` or `+hh:mm` (or
-#' with `-`). A text without a zone is read as UTC, and a date alone as
-#' midnight UTC. The offset is applied, so `"1970-01-01T05:30+05:30"` is the
-#' epoch. A leap second (`:60`) is read as the first second of the next
+#' with `-`). The looser ISO-8601 forms other tools write are read too: the
+#' basic form `"20230601T120000Z"`, an hour alone (`"2023-06-01T12"`) and a
+#' comma before the fraction. The offset is applied, so
+#' `"1970-01-01T05:30+05:30"` is the epoch whatever `tz` is.
+#'
+#' A text without a zone is local time in `tz` (UTC by default), and a date
+#' alone is local midnight. The zone's rules come from the tz database of the
+#' tzdb package. A local time the zone skips (the hour clocks jump over in
+#' spring) follows `nonexistent`, one it repeats (the hour of the autumn
+#' change) follows `ambiguous`; an `NA` either gives is a failure, reported
+#' as every other.
+#'
+#' With a `format` (or a `datetime_format` in `locale`) each element must
+#' match that strptime-style format whole: `%Y` (1-4 digits), `%y` (2 digits,
+#' 00-68 are 2000-2068), `%m`, `%d`, `%e` (a day with an optional leading
+#' space), `%j` (day of the year), `%H`, `%I` with `%p` (AM/PM, any case),
+#' `%M`, `%S`, `%OS` (seconds with a fraction of any length, read exactly),
+#' `%z` (`+hhmm`, `+hh:mm` or `Z`), `%b`/`%B` (English month names, full or
+#' three letters, any case), `%%`, and literal text; white space in the
+#' format matches any run of white space. A format must read a year. A leap second (`:60`) is read as the first second of the next
 #' minute. The seconds and every fraction digit are rounded once, to the
 #' double nearest the instant the text writes (ties to even); a double holds
 #' the fraction to about a microsecond for present-day dates.
@@ -49,9 +82,23 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE) {
 #' (see [qx_parse_double()]).
 #'
 #' @inheritParams qx_parse_double
-#' @return A `POSIXct` vector in time zone `"UTC"`, as long as `x`, with the
-#'   names of `x`; `NA` where an element is `NA`, one of `na`, or not exactly
-#'   one valid date-time (a failure, listed by [qx_problems()]).
+#' @param tz The time zone of texts without an offset, an IANA name such as
+#'   `"America/New_York"`. `NULL` (the default) takes `locale$tz`, which is
+#'   `"UTC"` unless set.
+#' @param format `NULL` (the default) for ISO-8601, or a strptime-style
+#'   format such as `"%d/%b/%Y:%H:%M:%S %z"`. `NULL` takes
+#'   `locale$datetime_format`.
+#' @param nonexistent What a local time the zone skips gives: `"NA"` (the
+#'   default, a reported failure) or `"shift_forward"` (the first instant
+#'   after the gap, as clock's `nonexistent = "shift_forward"`).
+#' @param ambiguous What a local time the zone repeats gives: `"earliest"`
+#'   (the default), `"latest"`, or `"NA"` (a reported failure).
+#' @param locale A [qx_locale()] for `tz` and `datetime_format`; the plain
+#'   arguments override it.
+#' @return A `POSIXct` vector in time zone `tz`, as long as `x`, with the
+#'   names of `x`; `NA` where an element is `NA`, one of `na`, not exactly
+#'   one valid date-time, or a local time the policies leave `NA` (a failure,
+#'   listed by [qx_problems()]).
 #' @inheritSection qx_parse_double Errors and warnings
 #' @seealso [qx_datetime_fields()] to keep the fields and the offset,
 #'   [qx_format_datetime()] for the way back, [qx_problems()]; [as.POSIXct()]
@@ -61,18 +108,36 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE) {
 #' qx_parse_datetime(c("2024-05-06T07:08:09Z", "2024-05-06 07:08:09.25+02:00",
 #'                     "2024-05-06", "2024-05-06T24:00", NA))
 #' qx_parse_datetime(qx_format_datetime(-1e12))
-qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE) {
+#' qx_parse_datetime(c("2024-03-10 01:30", "2024-03-10 02:30", "2024-11-03 01:30"),
+#'                   tz = "America/New_York", nonexistent = "shift_forward")
+#' qx_parse_datetime("10/Oct/2000:13:55:36 -0700", format = "%d/%b/%Y:%H:%M:%S %z")
+qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE, tz = NULL, format = NULL,
+                              nonexistent = c("NA", "shift_forward"),
+                              ambiguous = c("earliest", "latest", "NA"), locale = qx_locale()) {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  parse_text(x, "datetime", na, trim, environment(), "date-times")
+  if (!is.null(tz)) check_tz(tz)
+  if (!is.null(format)) check_datetime_format(format)
+  nonexistent <- choose_policy(nonexistent, NONEXISTENT_POLICIES)
+  ambiguous <- choose_policy(ambiguous, AMBIGUOUS_POLICIES)
+  locale <- resolve_locale(locale, list(tz = tz, datetime_format = format))
+  if (identical(locale$tz, "UTC") && is.null(locale$datetime_format)) {
+    # UTC has no gaps or overlaps: the zone-free parser, at its speed.
+    match_policy(nonexistent, NONEXISTENT_POLICIES, "nonexistent", environment())
+    match_policy(ambiguous, AMBIGUOUS_POLICIES, "ambiguous", environment())
+    return(parse_text(x, "datetime", na, trim, environment(), "date-times"))
+  }
+  parse_datetime_in_zone(x, locale$tz, nonexistent, ambiguous, locale$datetime_format, na, trim,
+                         call = environment())
 }
 
 #' Break ISO-8601 date-times into fields
 #'
-#' Parses each element as [qx_parse_datetime()] does, but returns the fields
-#' as written instead of an instant: the local date and time and the offset
-#' are kept apart.
+#' Parses each element as [qx_parse_datetime()] does (the strict ISO-8601
+#' form), but returns the fields as written instead of an instant: the local
+#' date and time and the offset are kept apart. No time zone applies: a text
+#' without an offset keeps its wall time and an `NA` offset.
 #'
 #' @inheritParams qx_parse_double
 #' @return A data frame with one row per element of `x` (row names are
@@ -133,8 +198,13 @@ qx_format_date <- function(x) {
 
 #' Format date-times as ISO-8601 text
 #'
-#' Writes each instant in UTC as `YYYY-MM-DDThh:mm:ssZ`, whatever time zone
-#' `x` is displayed in. By default the text is exact: its fraction of the
+#' Writes each instant as local time in `tz` with its UTC offset,
+#' `YYYY-MM-DDThh:mm:ss+hh:mm`, or `YYYY-MM-DDThh:mm:ssZ` in UTC; with
+#' `offset = FALSE` the bare local time. `tz` defaults to the zone `x` is
+#' shown in (its `"tzone"` attribute), else UTC. The zone's rules come from
+#' the tz database of the tzdb package; offsets that are not whole minutes
+#' (local mean time before a zone's first rule) are written `+hh:mm:ss`.
+#' By default the text is exact: its fraction of the
 #' second has the fewest digits with which the text, read as one decimal
 #' number of seconds, gives back the same double (`1.5` is `".5"`, a third of
 #' a second past a present-day instant takes seven digits, an instant near
@@ -155,6 +225,10 @@ qx_format_date <- function(x) {
 #'   seconds since 1970-01-01T00:00:00Z.
 #' @param digits `NULL` (the default) for the exact text, or a whole number
 #'   from 0 to 9: the number of fraction digits.
+#' @param tz The time zone to write local time in, an IANA name. Defaults to
+#'   `attr(x, "tzone")` when that is set and not empty, else `"UTC"`.
+#' @param offset `TRUE` (the default) to write the offset (`Z` in UTC),
+#'   `FALSE` for the bare local time.
 #' @return A character vector as long as `x`, with the names of `x`; `NA` for
 #'   `NA`, non-finite values and magnitudes above 1.8e14 seconds (about 5.7
 #'   million years).
@@ -171,10 +245,17 @@ qx_format_date <- function(x) {
 #' # Exact: the text reads back to the same double
 #' qx_format_datetime(t + c(1/3, 1e-6))
 #' qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
-qx_format_datetime <- function(x, digits = NULL) {
+#' qx_format_datetime(t, tz = "America/New_York")
+#' qx_format_datetime(t, tz = "Asia/Kolkata", offset = FALSE)
+qx_format_datetime <- function(x, digits = NULL, tz = default_tz(x), offset = TRUE) {
   check_datetime_input(x)
   if (!is.null(digits)) {
     check_number_choice(digits, 0:9, "NULL or a whole number from 0 to 9")
+  }
+  check_tz(tz)
+  check_flag(offset)
+  if (!identical(tz, "UTC") || !offset) {
+    return(format_datetime_in_zone(x, tz, offset, digits, environment()))
   }
   keep <- names(x)
   if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)
@@ -183,3 +264,15 @@ qx_format_datetime <- function(x, digits = NULL) {
   names(out) <- keep
   out
 }
+
+# The zone a date-time is shown in: its "tzone" attribute when set and not
+# empty (R's "" means the session's zone, which a text must not depend on),
+# else UTC.
+default_tz <- function(x) {
+  tz <- attr(x, "tzone", exact = TRUE)
+  if (is.character(tz) && length(tz) >= 1L && !is.na(tz[1]) && nzchar(tz[1])) tz[1] else "UTC"
+}
+
+# A policy argument left at its default (the whole vector of choices) is its
+# first choice; any other value is kept for match_policy() to check.
+choose_policy <- function(x, choices) if (identical(x, choices)) choices[1] else x

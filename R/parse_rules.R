@@ -23,17 +23,6 @@ parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".", groupi
   report_problems(out, failed, x[failed], call, what)
 }
 
-# White space around each text removed, as the native rule trims it (tab,
-# line feed, vertical tab, form feed, carriage return and space), byte-wise,
-# keeping each element's encoding mark. Used by the time-zone parser, which
-# applies `na` and `trim` in R after its native pass.
-trim_space <- function(text) {
-  out <- gsub("^[\t\n\v\f\r ]+|[\t\n\v\f\r ]+$", "", text, perl = TRUE, useBytes = TRUE)
-  marked <- Encoding(text) %in% c("UTF-8", "latin1")
-  if (any(marked)) Encoding(out[marked]) <- Encoding(text)[marked]
-  out
-}
-
 # ---- failures ----------------------------------------------------------------
 
 # How many failures the warning shows.

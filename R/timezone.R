@@ -4,8 +4,8 @@
 # side cannot, raise the errors, and report failures as every parser does.
 # The exported functions call them: format_datetime_in_zone() from
 # qx_format_datetime() when `tz` is not "UTC" or `offset` is FALSE, and
-# parse_datetime_in_zone() from the date-time parsers when `tz` or `format`
-# is given.
+# parse_datetime_in_zone() from qx_parse_datetime() when the zone is not UTC or a
+# format is given, and from qx_parse_date() for a format.
 
 #' @importFrom tzdb tzdb_initialize
 NULL
@@ -33,48 +33,30 @@ format_datetime_in_zone <- function(x, tz, offset, digits, call) {
 # when `format` is NULL, else text in that strptime-style format; text
 # without an offset is wall time in `tz`. `nonexistent` and `ambiguous` are
 # the policies (one of the choices above, checked here). `na` and `trim` as
-# for every parser. Returns a POSIXct in `tz` with the names of `x`;
-# failures are reported with report_problems() (`what` names the values).
+# for every parser, applied natively in the same pass. Returns a POSIXct in
+# `tz` with the names of `x`, or with `as_date` the dates as written (`tz`
+# and the policies unused); failures, wall times the policies leave NA
+# included, are reported with report_problems() (`what` names the values).
 parse_datetime_in_zone <- function(x, tz = "UTC", nonexistent = "NA", ambiguous = "earliest",
                                    format = NULL, na = c("", "NA"), trim = TRUE, call,
-                                   what = "date-times") {
+                                   what = "date-times", as_date = FALSE) {
   check_tz(tz, call = call)
   gap <- match_policy(nonexistent, NONEXISTENT_POLICIES, "nonexistent", call)
   overlap <- match_policy(ambiguous, AMBIGUOUS_POLICIES, "ambiguous", call)
   if (!is.null(format)) check_datetime_format(format, call = call)
-  ready_tzdb()
-  native <- function(text) .External(quorix_ext_parse_datetime_tz, text, tz, gap, overlap, format)
-  res <- native(x)
-  if (is.null(res)) abort_unknown_tz(tz, call)
-  value <- res[[1]]
-  failed <- res[[2]]
-  if (length(x) <= .Machine$integer.max) failed <- as.integer(failed)
-  # Only the elements that failed are looked at again: trimmed (when they
-  # have white space around them), then matched against `na`.
-  text <- x[failed]
-  if (trim && length(failed) > 0L) {
-    text <- trim_space(text)
-    retry <- which(text != x[failed])
-    if (length(retry) > 0L) {
-      again <- native(text[retry])
-      value[failed[retry]] <- again[[1]]
-      fixed <- retry[!seq_along(retry) %in% again[[2]]]
-      if (length(fixed) > 0L) {
-        failed <- failed[-fixed]
-        text <- text[-fixed]
-      }
-    }
-  }
-  failed <- failed[!(x[failed] %in% na | text %in% na)]
-  # An `na` string that reads as a date-time makes its elements missing.
-  if (length(na) > 0L && !all(is.na(native(na)[[1]]))) {
-    value[x %in% na | (trim & trim_space(x) %in% na)] <- NA_real_
-  }
-  value <- report_problems(value, failed, x[failed], call, what)
+  if (!as_date) ready_tzdb()
+  value <- .External(quorix_ext_parse_datetime_tz, x, tz, gap, overlap, format, na, trim, as_date)
+  if (is.null(value)) abort_unknown_tz(tz, call)
+  failed <- attr(value, "failed", exact = TRUE)
+  attr(value, "failed") <- NULL
   names(value) <- names(x)
-  class(value) <- c("POSIXct", "POSIXt")
-  attr(value, "tzone") <- tz
-  value
+  if (as_date) {
+    class(value) <- "Date"
+  } else {
+    class(value) <- c("POSIXct", "POSIXt")
+    attr(value, "tzone") <- tz
+  }
+  report_problems(value, failed, x[failed], call, what)
 }
 
 # tzdb's C callables exist once its namespace is loaded (Imports loads it

@@ -16,12 +16,13 @@
 #'   UTF-8); factor: its labels, written as text.
 #' * `Date`: ISO-8601 `YYYY-MM-DD`, with a sign and six or more digits for
 #'   years outside 0 to 9999 (as [qx_format_date()]).
-#' * `POSIXct`: the UTC instant as `YYYY-MM-DDThh:mm:ss.fffZ` with the
-#'   shortest fraction that reads back to the same double (as
-#'   [qx_format_datetime()] writes by default), or fixed fraction digits with
-#'   `digits`. The instant is written in UTC with `Z` whatever the column's
-#'   display time zone and `locale$tz`: the text names the instant exactly and
-#'   unambiguously.
+#' * `POSIXct`: the instant as local time in `locale$tz` with its offset,
+#'   `YYYY-MM-DDThh:mm:ss.fff+hh:mm`, or `YYYY-MM-DDThh:mm:ss.fffZ` when
+#'   `locale$tz` is UTC (the default), with the shortest fraction that reads
+#'   back to the same double (as [qx_format_datetime()] writes by default), or
+#'   fixed fraction digits with `digits`. The column's own display time zone
+#'   does not matter: with the offset the text names the instant exactly and
+#'   unambiguously in any zone.
 #' * `integer64` (bit64): its exact digits; `difftime`: its numbers in its own
 #'   units.
 #'
@@ -78,8 +79,9 @@
 #'   columns by name (0 to 9 for a date-time: fraction digits, rounded half
 #'   up). Fixed decimals of doubles are rounded from the exact binary value,
 #'   half to even.
-#' @param locale A [qx_locale()]. The writer writes ISO-8601 dates and UTC
-#'   date-times and a `"."` decimal mark whatever the locale says (see Columns).
+#' @param locale A [qx_locale()]. Its `tz` is the zone date-times are written
+#'   in (with their offset); dates are ISO-8601 and the decimal mark `"."`
+#'   whatever the locale says (see Columns).
 #' @param bom `TRUE` to begin the file with the UTF-8 byte-order mark, which
 #'   some spreadsheet programs need to read UTF-8.
 #' @param progress `TRUE` to show a progress bar (with the cli package) on a
@@ -180,7 +182,7 @@ csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, c
   check_single_text(eol, "eol", call)
   if (!nzchar(eol)) abort_arg("`eol` must not be empty.", call)
   check_flag(bom, call = call)
-  resolve_locale(locale, call = call)
+  locale <- resolve_locale(locale, call = call)
 
   columns <- unclass(x)
   n_col <- length(columns)
@@ -204,8 +206,18 @@ csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, c
   list(columns = unname(columns), kinds = kinds, levels = levels,
        digits = csv_digits(digits, labels, kinds, columns, call),
        header = if (col_names) enc2utf8(labels) else NULL, n_row = n_row,
-       options = list(delim, enc2utf8(na), CSV_QUOTE[[quote]], enc2utf8(eol), bom, FALSE),
+       options = list(delim, enc2utf8(na), CSV_QUOTE[[quote]], enc2utf8(eol), bom, FALSE,
+                      csv_zone(locale$tz, kinds, call)),
        bom = bom)
+}
+
+# The zone the native writer writes date-times in: NULL for UTC (the plain
+# "Z" text) or when no column is a date-time, else `tz`, checked against the
+# database here (an unknown zone is the classed error naming `tz`).
+csv_zone <- function(tz, kinds, call) {
+  if (identical(tz, "UTC") || !any(kinds == CSV_KIND[["datetime"]])) return(NULL)
+  format_datetime_in_zone(0, tz, TRUE, NULL, call)
+  tz
 }
 
 # The writer's kind of one column, or an error naming it.

@@ -17,13 +17,8 @@ secs <- round(runif(n, as.numeric(as.POSIXct("1900-01-01", tz = "UTC")),
                     as.numeric(as.POSIXct("2100-01-01", tz = "UTC"))))
 stamps <- .POSIXct(secs, tz = "UTC")
 tz <- "America/New_York"
-here <- environment()
-in_zone <- function(x, tz, offset = TRUE) {
-  quorix:::format_datetime_in_zone(x, tz, offset, NULL, here)
-}
-read_zone <- function(x, tz, format = NULL) {
-  quorix:::parse_datetime_in_zone(x, tz, "NA", "earliest", format, call = here)
-}
+in_zone <- function(x, tz, offset = TRUE) qx_format_datetime(x, tz = tz, offset = offset)
+read_zone <- function(x, tz, format = NULL) qx_parse_datetime(x, tz = tz, format = format)
 wall <- format(stamps, "%Y-%m-%d %H:%M:%S", tz = tz)
 formatted <- format(stamps, "%d/%m/%Y %H:%M:%S", tz = "UTC")
 fmt <- "%d/%m/%Y %H:%M:%S"
@@ -32,7 +27,7 @@ fmt <- "%d/%m/%Y %H:%M:%S"
 local_base <- as.POSIXct(wall, tz = tz, format = "%Y-%m-%d %H:%M:%S")
 # Where a wall time is repeated, base R's choice of instant varies; compare
 # the times that exist once.
-ours <- suppressWarnings(quorix:::parse_datetime_in_zone(wall, tz, "NA", "NA", call = here))
+ours <- suppressWarnings(qx_parse_datetime(wall, tz = tz, ambiguous = "NA"))
 ok <- !is.na(ours)
 stopifnot(
   identical(in_zone(stamps, tz, FALSE), format(stamps, "%Y-%m-%dT%H:%M:%S", tz = tz)),
@@ -44,7 +39,7 @@ stopifnot(
 tables <- list(
   bench_dataset("format 1e6 instants in America/New_York", list(
     quorix_format_in_zone = quote(in_zone(stamps, tz)),
-    quorix_format_utc = quote(qx_format_datetime(stamps)),
+    quorix_format_utc = quote(qx_format_datetime(stamps, tz = "UTC")),
     format_POSIXct_tz = quote(format(stamps, "%Y-%m-%dT%H:%M:%S%z", tz = tz)),
     clock_format = quote(clock::date_format(clock::date_set_zone(stamps, tz),
                                             format = "%Y-%m-%dT%H:%M:%S%Ez"))
@@ -55,6 +50,10 @@ tables <- list(
     clock_date_time_parse = quote(clock::date_time_parse(wall, zone = tz, ambiguous = "earliest",
                                                           nonexistent = "NA")),
     readr_parse_datetime = quote(readr::parse_datetime(wall, locale = readr::locale(tz = tz)))
+  ), n),
+  bench_dataset("parse 1e6 ISO texts in UTC", list(
+    quorix_parse_utc = quote(qx_parse_datetime(wall)),
+    as.POSIXct_utc = quote(as.POSIXct(wall, tz = "UTC", format = "%Y-%m-%d %H:%M:%S"))
   ), n),
   bench_dataset("parse 1e6 texts in the format %d/%m/%Y %H:%M:%S", list(
     quorix_parse_format = quote(read_zone(formatted, "UTC", fmt)),

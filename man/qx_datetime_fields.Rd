@@ -27,9 +27,10 @@ is \code{NA} for an element that is \code{NA}, one of \code{na}, or does not par
 failure, listed by \code{\link[=qx_problems]{qx_problems()}} on the data frame).
 }
 \description{
-Parses each element as \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} does, but returns the fields
-as written instead of an instant: the local date and time and the offset
-are kept apart.
+Parses each element as \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} does (the strict ISO-8601
+form), but returns the fields as written instead of an instant: the local
+date and time and the offset are kept apart. No time zone applies: a text
+without an offset keeps its wall time and an \code{NA} offset.
 }
 \section{Errors and warnings}{
 

@@ -4,7 +4,7 @@
 \alias{qx_format_datetime}
 \title{Format date-times as ISO-8601 text}
 \usage{
-qx_format_datetime(x, digits = NULL)
+qx_format_datetime(x, digits = NULL, tz = default_tz(x), offset = TRUE)
 }
 \arguments{
 \item{x}{A \code{POSIXct} or \code{POSIXlt} vector, or a plain numeric vector of
@@ -12,6 +12,12 @@ seconds since 1970-01-01T00:00:00Z.}
 
 \item{digits}{\code{NULL} (the default) for the exact text, or a whole number
 from 0 to 9: the number of fraction digits.}
+
+\item{tz}{The time zone to write local time in, an IANA name. Defaults to
+\code{attr(x, "tzone")} when that is set and not empty, else \code{"UTC"}.}
+
+\item{offset}{\code{TRUE} (the default) to write the offset (\code{Z} in UTC),
+\code{FALSE} for the bare local time.}
 }
 \value{
 A character vector as long as \code{x}, with the names of \code{x}; \code{NA} for
@@ -19,8 +25,13 @@ A character vector as long as \code{x}, with the names of \code{x}; \code{NA} fo
 million years).
 }
 \description{
-Writes each instant in UTC as \code{YYYY-MM-DDThh:mm:ssZ}, whatever time zone
-\code{x} is displayed in. By default the text is exact: its fraction of the
+Writes each instant as local time in \code{tz} with its UTC offset,
+\code{YYYY-MM-DDThh:mm:ss+hh:mm}, or \code{YYYY-MM-DDThh:mm:ssZ} in UTC; with
+\code{offset = FALSE} the bare local time. \code{tz} defaults to the zone \code{x} is
+shown in (its \code{"tzone"} attribute), else UTC. The zone's rules come from
+the tz database of the tzdb package; offsets that are not whole minutes
+(local mean time before a zone's first rule) are written \code{+hh:mm:ss}.
+By default the text is exact: its fraction of the
 second has the fewest digits with which the text, read as one decimal
 number of seconds, gives back the same double (\code{1.5} is \code{".5"}, a third of
 a second past a present-day instant takes seven digits, an instant near
@@ -51,6 +62,8 @@ qx_format_datetime(t, digits = 0)
 # Exact: the text reads back to the same double
 qx_format_datetime(t + c(1/3, 1e-6))
 qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
+qx_format_datetime(t, tz = "America/New_York")
+qx_format_datetime(t, tz = "Asia/Kolkata", offset = FALSE)
 }
 \seealso{
 \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for the way back, \code{\link[=qx_format_date]{qx_format_date()}} for

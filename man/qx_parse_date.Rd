@@ -4,7 +4,13 @@
 \alias{qx_parse_date}
 \title{Parse ISO-8601 dates}
 \usage{
-qx_parse_date(x, na = c("", "NA"), trim = TRUE)
+qx_parse_date(
+  x,
+  na = c("", "NA"),
+  trim = TRUE,
+  format = NULL,
+  locale = qx_locale()
+)
 }
 \arguments{
 \item{x}{A character vector.}
@@ -16,6 +22,13 @@ parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
 \item{trim}{\code{TRUE} (the default) to ignore white space around each element
 (space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
 to refuse elements with white space at either end.}
+
+\item{format}{\code{NULL} (the default) for ISO-8601, or a strptime-style
+format such as \code{"\%d/\%m/\%Y"} (the directives are listed under
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}}). Overrides \code{locale$date_format}.}
+
+\item{locale}{A \code{\link[=qx_locale]{qx_locale()}}: its \code{date_format} is used when \code{format} is
+\code{NULL}.}
 }
 \value{
 A \code{Date} vector as long as \code{x}, with the names of \code{x}; \code{NA} where
@@ -31,6 +44,11 @@ Each element must be exactly one date: a time of day or an impossible date
 such as \code{"2023-02-29"} is a failure.
 }
 \details{
+With a \code{format} (or a \code{date_format} in \code{locale}) each element must match
+that strptime-style format whole instead, as for \code{\link[=qx_parse_datetime]{qx_parse_datetime()}}; the
+date is the day the text writes (a time or offset the format also reads
+does not move it). A text that does not match is a failure, never a guess.
+
 \code{na}, \code{trim} and the report of failures work as for every quorix parser
 (see \code{\link[=qx_parse_double]{qx_parse_double()}}).
 }
@@ -47,6 +65,8 @@ qx_parse_date(c("2024-02-29", " 2024-01-01", "+010000-01-01", "", NA))
 x <- qx_parse_date(c("2023-02-29", "2024-01-01T10:00"))
 qx_problems(x)
 qx_parse_date(qx_format_date(c(-800000, 3000000)))
+qx_parse_date(c("01/06/2023", "31/12/1999"), format = "\%d/\%m/\%Y")
+qx_parse_date("01.06.2023", locale = qx_locale(date_format = "\%d.\%m.\%Y"))
 }
 \seealso{
 \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for date-times, \code{\link[=qx_format_date]{qx_format_date()}} for the

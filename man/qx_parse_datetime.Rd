@@ -4,7 +4,16 @@
 \alias{qx_parse_datetime}
 \title{Parse ISO-8601 date-times}
 \usage{
-qx_parse_datetime(x, na = c("", "NA"), trim = TRUE)
+qx_parse_datetime(
+  x,
+  na = c("", "NA"),
+  trim = TRUE,
+  tz = NULL,
+  format = NULL,
+  nonexistent = c("NA", "shift_forward"),
+  ambiguous = c("earliest", "latest", "NA"),
+  locale = qx_locale()
+)
 }
 \arguments{
 \item{x}{A character vector.}
@@ -16,11 +25,30 @@ parse (such as \code{"-999"}). \code{character(0)} makes every text count.}
 \item{trim}{\code{TRUE} (the default) to ignore white space around each element
 (space, tab, line feed, vertical tab, form feed, carriage return); \code{FALSE}
 to refuse elements with white space at either end.}
+
+\item{tz}{The time zone of texts without an offset, an IANA name such as
+\code{"America/New_York"}. \code{NULL} (the default) takes \code{locale$tz}, which is
+\code{"UTC"} unless set.}
+
+\item{format}{\code{NULL} (the default) for ISO-8601, or a strptime-style
+format such as \code{"\%d/\%b/\%Y:\%H:\%M:\%S \%z"}. \code{NULL} takes
+\code{locale$datetime_format}.}
+
+\item{nonexistent}{What a local time the zone skips gives: \code{"NA"} (the
+default, a reported failure) or \code{"shift_forward"} (the first instant
+after the gap, as clock's \code{nonexistent = "shift_forward"}).}
+
+\item{ambiguous}{What a local time the zone repeats gives: \code{"earliest"}
+(the default), \code{"latest"}, or \code{"NA"} (a reported failure).}
+
+\item{locale}{A \code{\link[=qx_locale]{qx_locale()}} for \code{tz} and \code{datetime_format}; the plain
+arguments override it.}
 }
 \value{
-A \code{POSIXct} vector in time zone \code{"UTC"}, as long as \code{x}, with the
-names of \code{x}; \code{NA} where an element is \code{NA}, one of \code{na}, or not exactly
-one valid date-time (a failure, listed by \code{\link[=qx_problems]{qx_problems()}}).
+A \code{POSIXct} vector in time zone \code{tz}, as long as \code{x}, with the
+names of \code{x}; \code{NA} where an element is \code{NA}, one of \code{na}, not exactly
+one valid date-time, or a local time the policies leave \code{NA} (a failure,
+listed by \code{\link[=qx_problems]{qx_problems()}}).
 }
 \description{
 Reads ISO-8601 date-times into instants: a date \code{YYYY-MM-DD} (with a
@@ -28,14 +56,31 @@ four-digit year, or a sign and six or seven digits as \code{\link[=qx_parse_date
 reads them), optionally followed by \code{T} (or \code{t}, or a space) and a time
 \code{hh:mm}, \code{hh:mm:ss} or \code{hh:mm:ss.fff} with any number of fraction digits,
 then optionally \code{Z} (or \code{z}) or a UTC offset \code{+hh}, \code{+hhmm} or \code{+hh:mm} (or
-with \code{-}). A text without a zone is read as UTC, and a date alone as
-midnight UTC. The offset is applied, so \code{"1970-01-01T05:30+05:30"} is the
-epoch. A leap second (\verb{:60}) is read as the first second of the next
+with \code{-}). The looser ISO-8601 forms other tools write are read too: the
+basic form \code{"20230601T120000Z"}, an hour alone (\code{"2023-06-01T12"}) and a
+comma before the fraction. The offset is applied, so
+\code{"1970-01-01T05:30+05:30"} is the epoch whatever \code{tz} is.
+}
+\details{
+A text without a zone is local time in \code{tz} (UTC by default), and a date
+alone is local midnight. The zone's rules come from the tz database of the
+tzdb package. A local time the zone skips (the hour clocks jump over in
+spring) follows \code{nonexistent}, one it repeats (the hour of the autumn
+change) follows \code{ambiguous}; an \code{NA} either gives is a failure, reported
+as every other.
+
+With a \code{format} (or a \code{datetime_format} in \code{locale}) each element must
+match that strptime-style format whole: \verb{\%Y} (1-4 digits), \verb{\%y} (2 digits,
+00-68 are 2000-2068), \verb{\%m}, \verb{\%d}, \verb{\%e} (a day with an optional leading
+space), \verb{\%j} (day of the year), \verb{\%H}, \verb{\%I} with \verb{\%p} (AM/PM, any case),
+\verb{\%M}, \verb{\%S}, \verb{\%OS} (seconds with a fraction of any length, read exactly),
+\verb{\%z} (\code{+hhmm}, \code{+hh:mm} or \code{Z}), \verb{\%b}/\verb{\%B} (English month names, full or
+three letters, any case), \code{\%\%}, and literal text; white space in the
+format matches any run of white space. A format must read a year. A leap second (\verb{:60}) is read as the first second of the next
 minute. The seconds and every fraction digit are rounded once, to the
 double nearest the instant the text writes (ties to even); a double holds
 the fraction to about a microsecond for present-day dates.
-}
-\details{
+
 \code{na}, \code{trim} and the report of failures work as for every quorix parser
 (see \code{\link[=qx_parse_double]{qx_parse_double()}}).
 }
@@ -51,6 +96,9 @@ an error: it gives a warning of class \code{quorix_warning_parse} (and
 qx_parse_datetime(c("2024-05-06T07:08:09Z", "2024-05-06 07:08:09.25+02:00",
                     "2024-05-06", "2024-05-06T24:00", NA))
 qx_parse_datetime(qx_format_datetime(-1e12))
+qx_parse_datetime(c("2024-03-10 01:30", "2024-03-10 02:30", "2024-11-03 01:30"),
+                  tz = "America/New_York", nonexistent = "shift_forward")
+qx_parse_datetime("10/Oct/2000:13:55:36 -0700", format = "\%d/\%b/\%Y:\%H:\%M:\%S \%z")
 }
 \seealso{
 \code{\link[=qx_datetime_fields]{qx_datetime_fields()}} to keep the fields and the offset,

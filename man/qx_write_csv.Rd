@@ -61,8 +61,9 @@ columns by name (0 to 9 for a date-time: fraction digits, rounded half
 up). Fixed decimals of doubles are rounded from the exact binary value,
 half to even.}
 
-\item{locale}{A \code{\link[=qx_locale]{qx_locale()}}. The writer writes ISO-8601 dates and UTC
-date-times and a \code{"."} decimal mark whatever the locale says (see Columns).}
+\item{locale}{A \code{\link[=qx_locale]{qx_locale()}}. Its \code{tz} is the zone date-times are written
+in (with their offset); dates are ISO-8601 and the decimal mark \code{"."}
+whatever the locale says (see Columns).}
 
 \item{bom}{\code{TRUE} to begin the file with the UTF-8 byte-order mark, which
 some spreadsheet programs need to read UTF-8.}
@@ -94,12 +95,13 @@ back to the same instant, text as stored. \code{qx_write_csv()} writes a file;
 UTF-8); factor: its labels, written as text.
 \item \code{Date}: ISO-8601 \code{YYYY-MM-DD}, with a sign and six or more digits for
 years outside 0 to 9999 (as \code{\link[=qx_format_date]{qx_format_date()}}).
-\item \code{POSIXct}: the UTC instant as \code{YYYY-MM-DDThh:mm:ss.fffZ} with the
-shortest fraction that reads back to the same double (as
-\code{\link[=qx_format_datetime]{qx_format_datetime()}} writes by default), or fixed fraction digits with
-\code{digits}. The instant is written in UTC with \code{Z} whatever the column's
-display time zone and \code{locale$tz}: the text names the instant exactly and
-unambiguously.
+\item \code{POSIXct}: the instant as local time in \code{locale$tz} with its offset,
+\code{YYYY-MM-DDThh:mm:ss.fff+hh:mm}, or \code{YYYY-MM-DDThh:mm:ss.fffZ} when
+\code{locale$tz} is UTC (the default), with the shortest fraction that reads
+back to the same double (as \code{\link[=qx_format_datetime]{qx_format_datetime()}} writes by default), or
+fixed fraction digits with \code{digits}. The column's own display time zone
+does not matter: with the offset the text names the instant exactly and
+unambiguously in any zone.
 \item \code{integer64} (bit64): its exact digits; \code{difftime}: its numbers in its own
 units.
 }

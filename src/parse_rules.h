@@ -109,6 +109,14 @@ struct qx_rules {
     bool trim;
 };
 
+// The rules of one call from its R arguments `na` (a character vector) and
+// `trim` (TRUE/FALSE), both checked by the R function. `set` receives the
+// `na` set and must live as long as the rules.
+static inline qx_rules qx_rules_read(qx_na_set *set, SEXP na, SEXP trim) {
+    *set = qx_na_set_make(na);
+    return {set->count > 0 ? set : nullptr, Rf_asLogical(trim) == TRUE};
+}
+
 enum qx_outcome : uint8_t { QX_ELEMENT_VALUE, QX_ELEMENT_MISSING, QX_ELEMENT_FAILED };
 
 // The outcome of one present element's bytes under the rules (see
@@ -283,6 +291,19 @@ __attribute__((always_inline)) static inline bool qx_read_datetime(const char *f
     if (r.status != QX_OK || r.ptr != last) return false;
     *out = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
     return true;
+}
+
+// An ISO-8601 date-time record in any form the R layer's date-time parsers
+// read: the strict form under QX_R_DATE_FLAGS (signed six- and seven-digit
+// years included), else the looser forms of qx_match_iso_datetime (basic
+// "20230601T120000Z", hour-only "2023-06-01T12", a comma before the
+// fraction). The strict form is tried first, so the usual text costs what the
+// strict parser costs. Fills the record and its fraction digits.
+static inline bool qx_read_iso_record(const char *first, const char *last, qx_datetime *dt,
+                                      qx_fraction_digits *frac) {
+    const qx_parse_result r = qx_parse_datetime_fraction(first, last, dt, QX_R_DATE_FLAGS, frac);
+    if (r.status == QX_OK && r.ptr == last) return true;
+    return qx_match_iso_datetime(first, last, dt, frac) == QX_OK;
 }
 
 // ---- date-time fields -------------------------------------------------------------

@@ -19,7 +19,7 @@
     X(quorix_ext_format_datetime,         2)    \
     X(quorix_ext_write_csv,               8)    \
     X(quorix_ext_format_datetime_tz,      4)    \
-    X(quorix_ext_parse_datetime_tz,       5)    \
+    X(quorix_ext_parse_datetime_tz,       8)    \
     X(quorix_ext_decode,                  4)    \
     X(quorix_ext_parse,                   6)    \
     X(quorix_ext_type_convert,            9)    \

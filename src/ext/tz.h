@@ -21,6 +21,9 @@
 #include <R.h>
 #include <Rinternals.h>
 
+#include "core/datetime.h"
+#include "core/datetime_exact.h"
+
 // R's headers define function-like macros with common names (`length`,
 // `error`) that the C++ library headers under tzdb's use as member names.
 // They are set aside while those headers are read, so this file may follow
@@ -274,6 +277,61 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
     if (overlap == QX_TZ_OVERLAP_NA) return QX_TZ_LOCAL_OVERLAP;
     *utc = lt - (overlap == QX_TZ_OVERLAP_EARLIEST ? first.offset : second.offset);
     return QX_TZ_LOCAL_OK;
+}
+
+// ---- local text -----------------------------------------------------------
+
+// The local record of the instant whose UTC record is `utc` (whole seconds,
+// the fraction kept apart by the caller), in zone `tz`: with `with_offset`
+// the offset written ("+hh:mm"), else the bare wall time. The wall time
+// written is the instant plus the offset as written, so an offset with
+// seconds (the local mean time of some zones before about 1900, Kolkata's
+// +05:21:10 until 1941) is cut to whole minutes toward zero and the wall
+// time moves with it: the text then still names the instant exactly.
+// Without the offset the wall time is the zone's own. Returns false for
+// instants outside the years the database covers.
+static inline bool qx_local_record(qx_tz *tz, const qx_datetime *utc, bool with_offset, qx_datetime *local) {
+    const int64_t s = qx_unix_seconds(utc);
+    int32_t offset;
+    if (!qx_tz_offset_at(tz, s, &offset)) return false;
+    const int32_t written = with_offset ? offset / 60 * 60 : offset;
+    // s + written is a whole number far below 2^53, so the double is exact
+    // and digits 0 adds no fraction of its own.
+    if (!qx_datetime_from_unix((double)(s + written), 0, local)) return false;
+    local->nanosecond = utc->nanosecond;
+    local->offset = written;
+    local->has_offset = with_offset;
+    return true;
+}
+
+// The local text of instant `seconds` in zone `tz` into dst (at least
+// QX_DATETIME_EXACT_MAX_LEN bytes): for a negative `digits` the exact text
+// (the shortest fraction that reads back to the same double, as the UTC
+// formatter writes it), else `digits` fraction digits rounded half up. With
+// `with_offset` the offset follows as "+hh:mm" ("+00:00" for a zero offset:
+// "Z" is left to UTC itself). Returns the length, or 0 when the instant is
+// NaN, infinite, beyond QX_UNIX_SECONDS_MAX or outside the database's years.
+static inline size_t qx_format_in_zone(char *dst, qx_tz *tz, double seconds, int digits,
+                                       bool with_offset) {
+    qx_datetime utc, local;
+    size_t len;
+    if (digits < 0) {
+        qx_unix_fraction frac;
+        if (!qx_datetime_from_unix_exact(seconds, &utc, &frac)) return 0;
+        if (!qx_local_record(tz, &utc, with_offset, &local)) return 0;
+        len = qx_format_datetime_fraction(dst, QX_DATETIME_EXACT_MAX_LEN, &local, &frac);
+    } else {
+        if (!qx_datetime_from_unix(seconds, digits, &utc)) return 0;
+        if (!qx_local_record(tz, &utc, with_offset, &local)) return 0;
+        len = qx_format_datetime_digits(dst, QX_DATETIME_EXACT_MAX_LEN, &local, digits);
+    }
+    if (with_offset && local.offset == 0) {
+        // The core writes a zero offset as "Z"; a zone's zero offset is
+        // "+00:00". The text leaves room: its offset would take 6 bytes.
+        memcpy(dst + len - 1, "+00:00", 6);
+        len += 5;
+    }
+    return len;
 }
 
 #endif

@@ -44,14 +44,6 @@ exact_instants <- function(n) {
     runif(n, -1.8e14, 1.8e14), 5e-324, -5e-324, 0, -0, 1.8e14, -1.8e14, 1 / 3, -1 / 3, 0.1, -0.1)
 }
 
-# Whether the installed date-time reader takes a fraction of any length as
-# one correctly rounded decimal, seconds and fraction together (the writer's
-# exact text then reads back to the same double).
-exact_datetime_reader <- function() {
-  text <- c("1970-01-01T00:00:00.123456789012Z", "2024-05-06T07:08:09.333333333333333Z")
-  identical(as.numeric(qx_parse_datetime(text)), qx_parse_double(epoch_decimal(text)))
-}
-
 # ---- tables
 
 # Short texts that stress a CSV writer: delimiters, quotes, line ends, white

@@ -278,7 +278,8 @@ test_that("ALTREP and ordinary character vectors parse alike", {
   # as.character() of an integer vector is an ALTREP vector whose strings are
   # made on demand; such vectors are read element by element.
   deferred <- as.character(c(20240101L, 1L, NA))
-  expect_identical(as.numeric(parsed_values(qx_parse_datetime(deferred))), rep(NA_real_, 3))
+  # "20240101" is the basic ISO form of a date.
+  expect_identical(as.numeric(parsed_values(qx_parse_datetime(deferred))), c(1704067200, NA, NA))
   expect_identical(parsed_values(qx_datetime_fields(deferred))$year, rep(NA_integer_, 3))
   wrapped <- .Internal(wrap_meta(c("2024-01-02", "x", "2024-01-02T03:04Z"), 0L, 0L))
   expect_identical(as.numeric(parsed_values(qx_parse_datetime(wrapped))), c(19724 * 86400, NA, 19724 * 86400 + 3 * 3600 + 4 * 60))
@@ -371,8 +372,12 @@ test_that("known instants format, with rounding and carry", {
   expect_identical(qx_format_datetime(c(180000000000001, -180000000000001, NA, NaN, Inf)),
                    rep(NA_character_, 5))
   t <- as.POSIXct("2024-05-06 07:08:09", tz = "America/New_York")
-  expect_identical(qx_format_datetime(t), "2024-05-06T11:08:09Z")
-  expect_identical(qx_format_datetime(as.POSIXlt(t)), "2024-05-06T11:08:09Z")
+  # Written in the zone x is shown in, unless another is asked for.
+  expect_identical(qx_format_datetime(t), "2024-05-06T07:08:09-04:00")
+  expect_identical(qx_format_datetime(as.POSIXlt(t)), "2024-05-06T07:08:09-04:00")
+  expect_identical(qx_format_datetime(t, tz = "UTC"), "2024-05-06T11:08:09Z")
+  expect_identical(qx_format_datetime(structure(0, class = c("POSIXct", "POSIXt"), tzone = "")),
+                   "1970-01-01T00:00:00Z")
 })
 
 test_that("date-times format as Python's isoformat writes them", {

@@ -73,7 +73,7 @@ long_loops <- list(
   long_loop("quorix_ext_format_datetime_tz", long_doubles,
             function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
   long_loop("quorix_ext_parse_datetime_tz", local_times,
-            function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL)),
+            function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE)),
   long_loop("quorix_ext_decode", long_text("hex"), function(f, x) .External(f, x, 0L, 0L, FALSE),
             c(2^21, 2^21)),
   long_loop("quorix_ext_parse", long_text("numbers"),
@@ -87,7 +87,7 @@ long_loops <- list(
     path <- tempfile(fileext = ".csv")
     on.exit(unlink(path))
     .External(f, path, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
-              list(",", "", 0L, "\n", FALSE, FALSE))
+              list(",", "", 0L, "\n", FALSE, FALSE, NULL))
   })
 )
 

@@ -5,10 +5,10 @@
 # tests/verify/timezones.R.
 
 fmt_zone <- function(x, tz, offset = TRUE, digits = NULL) {
-  quorix:::format_datetime_in_zone(x, tz, offset, digits, call = environment())
+  qx_format_datetime(x, digits = digits, tz = tz, offset = offset)
 }
 parse_zone <- function(x, tz, nonexistent = "NA", ambiguous = "earliest", format = NULL, ...) {
-  quorix:::parse_datetime_in_zone(x, tz, nonexistent, ambiguous, format, call = environment(), ...)
+  qx_parse_datetime(x, tz = tz, nonexistent = nonexistent, ambiguous = ambiguous, format = format, ...)
 }
 
 tz_zones <- c("America/New_York", "Europe/London", "Australia/Lord_Howe", "Asia/Kolkata")
@@ -244,4 +244,66 @@ test_that("a fraction of any length is rounded once, as the number parser rounds
       expect_identical(out, expected, ignore_attr = TRUE, label = s)
     }
   }
+})
+
+# ---- the parsers' and formatter's arguments
+
+test_that("the locale supplies tz and formats, and plain arguments override it", {
+  ny <- qx_locale(tz = "America/New_York", date_format = "%d.%m.%Y",
+                  datetime_format = "%d/%m/%Y %H:%M")
+  text <- c("01/06/2023 12:00", "10/03/2024 02:30")
+  base <- as.POSIXct(text, tz = "America/New_York", format = "%d/%m/%Y %H:%M")
+  out <- suppressWarnings(qx_parse_datetime(text, locale = ny))
+  expect_identical(attr(out, "tzone"), "America/New_York")
+  expect_identical(unclass(out), unclass(c(base[1], NA)), ignore_attr = TRUE)
+  expect_identical(qx_problems(out)$index, 2L)
+  london <- qx_parse_datetime(text[1], tz = "Europe/London", locale = ny)
+  expect_identical(unclass(london),
+                   unclass(as.POSIXct(text[1], tz = "Europe/London", format = "%d/%m/%Y %H:%M")),
+                   ignore_attr = TRUE)
+  iso <- qx_parse_datetime("2023-06-01T12:00", format = "%Y-%m-%dT%H:%M", locale = ny)
+  expect_identical(unclass(iso), unclass(as.POSIXct("2023-06-01 12:00", tz = "America/New_York")),
+                   ignore_attr = TRUE)
+  # Dates: the day as written, through the locale's format or a plain one.
+  expect_identical(qx_parse_date(c("01.06.2023", "29.02.2024"), locale = ny),
+                   as.Date(c("2023-06-01", "2024-02-29")))
+  expect_identical(qx_parse_date("2023/06/01", format = "%Y/%m/%d", locale = ny), as.Date("2023-06-01"))
+  bad <- suppressWarnings(qx_parse_date(c("2023-06-01", "31.02.2023", "NA", " 01.06.2023 "), locale = ny))
+  expect_identical(unclass(bad), c(NA, NA, NA, 19509), ignore_attr = TRUE)
+  expect_identical(qx_problems(bad)$index, 1:2)
+  expect_error(qx_parse_date("x", locale = list(tz = "UTC")), class = "quorix_error_arg")
+})
+
+test_that("the looser ISO forms read alike with and without a zone", {
+  text <- c("20230601T120000Z", "2023-06-01T12", "2023-06-01 12:00:00,5", "+002023-06-01T00:00",
+            "2023-06-01T12:00:00.25+02:00")
+  utc <- qx_parse_datetime(text)
+  zoned <- qx_parse_datetime(text, tz = "Asia/Kolkata")
+  has_offset <- c(TRUE, FALSE, FALSE, FALSE, TRUE)
+  expect_false(anyNA(utc))
+  expect_identical(unclass(zoned)[has_offset], unclass(utc)[has_offset], ignore_attr = TRUE)
+  # Kolkata is 5:30 ahead of UTC for every one of these dates.
+  expect_identical(unclass(zoned)[!has_offset], unclass(utc)[!has_offset] - 19800, ignore_attr = TRUE)
+})
+
+test_that("a date-time formatted in the zone it carries parses back to the same instants", {
+  set.seed(5)
+  x <- .POSIXct(c(runif(1000, -2.2e9, 4.1e9), 0.5, -0.25), tz = "Australia/Lord_Howe")
+  text <- qx_format_datetime(x)
+  expect_true(all(grepl("[+-][0-9]{2}:[0-9]{2}$", text)))
+  back <- qx_parse_datetime(text, tz = "Europe/London")
+  expect_identical(unclass(back), unclass(x), ignore_attr = TRUE)
+  expect_identical(attr(back, "tzone"), "Europe/London")
+})
+
+test_that("bad tz, offset and policy arguments are classed errors naming them", {
+  expect_error(qx_format_datetime(0, tz = NA), class = "quorix_error_arg", regexp = "`tz`")
+  expect_error(qx_format_datetime(0, offset = "yes"), class = "quorix_error_arg", regexp = "`offset`")
+  expect_error(qx_parse_datetime("2024-01-01", tz = 1), class = "quorix_error_arg", regexp = "`tz`")
+  expect_error(qx_parse_datetime("2024-01-01", nonexistent = "later"), class = "quorix_error_arg",
+               regexp = "`nonexistent`")
+  expect_error(qx_parse_datetime("2024-01-01", tz = "Nowhere/City"), class = "quorix_error_arg",
+               regexp = "Nowhere/City")
+  expect_error(qx_parse_date("2024-01-01", format = "%d/%m"), class = "quorix_error_arg",
+               regexp = "`format`")
 })

@@ -33,7 +33,12 @@ brute_force <- function(text, na = c("", "NA"), trim = TRUE, guess_integer = FAL
     integer = function() if (guess_integer) read_or_null(qx_parse_integer(text, na, trim)),
     double = function() read_or_null(qx_parse_double(text, na, trim)),
     date = function() read_or_null(qx_parse_date(text, na, trim)),
-    datetime = function() read_or_null(qx_parse_datetime(text, na, trim))
+    # The guess takes the strict ISO form only (the one qx_datetime_fields()
+    # reads): the parser's looser forms would make digit runs date-times.
+    datetime = function() {
+      if (is.null(read_or_null(qx_datetime_fields(text, na, trim)))) return(NULL)
+      read_or_null(qx_parse_datetime(text, na, trim))
+    }
   )
   for (type in names(readers)) {
     value <- readers[[type]]()

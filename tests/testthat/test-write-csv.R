@@ -18,10 +18,30 @@ test_that("the exact date-time text is one decimal that reads back, with the few
 })
 
 test_that("the exact text reads back as the same POSIXct", {
-  skip_if_not(exact_datetime_reader(), "the installed date-time reader rounds the fraction apart from the seconds")
   set.seed(222)
   x <- exact_instants(3000)
   expect_identical(as.numeric(qx_parse_datetime(qx_format_datetime(x))), x + 0)
+})
+
+test_that("date-times are written in the locale's zone with their offset and read back as the same instants", {
+  set.seed(223)
+  x <- exact_instants(2000)
+  # The zone rules cover years -9999 to 9999; the gap and overlap hours of
+  # New York in 2024; an NA first, so that its empty line is kept.
+  at <- .POSIXct(c(NA, x[abs(x) < 2.5e11], 1710052200, 1730611800), tz = "UTC")
+  df <- data.frame(at = at)
+  for (tz in c("America/New_York", "Australia/Lord_Howe", "UTC")) {
+    text <- qx_format_csv(df, locale = qx_locale(tz = tz))
+    lines <- strsplit(text, "\n")[[1]][-1]
+    # The writer's text is the formatter's, zone and all.
+    expect_identical(lines[!is.na(at)], qx_format_datetime(at, tz = tz)[!is.na(at)], label = tz)
+    back <- qx_type_convert(data.frame(at = lines))$at
+    expect_identical(as.numeric(back), as.numeric(at) + 0, label = tz)
+  }
+  expect_error(qx_format_csv(df, locale = qx_locale(tz = "Mars/Base")), class = "quorix_error_arg",
+               regexp = "Mars/Base")
+  # No date-time column: the zone is not looked at.
+  expect_identical(qx_format_csv(data.frame(n = 1), locale = qx_locale(tz = "Mars/Base")), "n\n1\n")
 })
 
 # ---- qx_format_csv(): the exact text
@@ -121,8 +141,8 @@ test_that("random tables of every type come back the same through readr and qx_t
     at <- text$at[!is.na(text$at)]
     expect_identical(qx_parse_double(epoch_decimal(at)), as.numeric(df$at)[!is.na(df$at)] + 0)
     expect_identical(is.na(text$at), is.na(df$at))
-    # ...and the reader that takes it so gives the same POSIXct.
-    if (exact_datetime_reader()) expect_identical(as.numeric(back$at), as.numeric(df$at) + 0)
+    # ...and reads back as the same POSIXct.
+    expect_identical(as.numeric(back$at), as.numeric(df$at) + 0)
   }
 })
 

@@ -8,10 +8,9 @@ suppressPackageStartupMessages({
   library(quorix)
   library(clock)
 })
-here <- environment()
-fmt_zone <- function(x, tz, offset) quorix:::format_datetime_in_zone(x, tz, offset, NULL, here)
+fmt_zone <- function(x, tz, offset) qx_format_datetime(x, tz = tz, offset = offset)
 parse_zone <- function(x, tz, gap = "NA", amb = "earliest") {
-  suppressWarnings(quorix:::parse_datetime_in_zone(x, tz, gap, amb, call = here))
+  suppressWarnings(qx_parse_datetime(x, tz = tz, nonexistent = gap, ambiguous = amb))
 }
 check <- function(what, ok) {
   cat(sprintf("%-70s %s\n", what, if (all(ok)) "ok" else sprintf("%d failures", sum(!ok))))
