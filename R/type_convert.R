@@ -90,8 +90,14 @@
 #'   those of every number column (grouping marks only between groups of
 #'   three digits, see [qx_parse_double()]). The `"number"` type uses the
 #'   locale's grouping mark or, when it has none, the partner of its decimal
-#'   mark, as [qx_parse_number()] does. Its date and time fields are accepted
-#'   and not yet used here.
+#'   mark, as [qx_parse_number()] does. Date-times without an offset are
+#'   read as local time in its `tz` (text with an offset stays exact; a wall
+#'   time the zone skips gives `NA` and is reported; a repeated one is the
+#'   earlier instant), and the result carries that zone. With `date_format`
+#'   or `datetime_format`, a text column every present element of which
+#'   matches the format takes that type, and a column forced to the type is
+#'   read with the format. Guessing otherwise reads ISO-8601 only; formats per
+#'   column are not taken by `col_types`.
 #' @param big_integer What a guessed column of whole numbers beyond 2^53 in
 #'   magnitude becomes: `"integer64"` (the default; `bit64::integer64`, exact
 #'   to 2^63 - 1; a column with a value beyond that, or without the bit64
@@ -177,6 +183,11 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
                          match(big_integer, BIG_INTEGER), number_grouping_mark(locale))
   columns[text] <- converted[[1]]
   types <- names(TEXT_TYPES)[converted[[2]]]
+  dated <- read_locale_dates(columns[text], lapply(x_columns(x, text), unclass_text),
+                             types, forced[text], converted[[3]], locale, na, trim, environment())
+  columns[text] <- dated$columns
+  types <- dated$types
+  converted[[3]] <- dated$failed
   failed <- list()
   changed <- logical(length(columns))
   for (k in seq_along(text)) {
@@ -219,6 +230,61 @@ forced_codes <- function(types) {
   codes <- unname(TEXT_TYPES[types])
   codes[types == "guess"] <- 0L
   codes
+}
+
+# Columns `j` of `x` as a list (`x` a data frame or a character vector).
+x_columns <- function(x, j) if (is.data.frame(x)) unclass(x)[j] else list(x)
+
+# The locale's time zone and formats, after the guess (which reads ISO-8601
+# text as UTC): a second native pass, only over the columns they concern.
+#   - A date-time column is read again as local time in `locale$tz` (text with
+#     an offset stays exact); times the zone skips or repeats follow the
+#     default policies ("NA", "earliest"), and an NA they give is a failure.
+#   - With `locale$datetime_format` or `locale$date_format`, a column forced
+#     to that type is read with the format, and a guessed text column whose
+#     every present element matches the format takes the type.
+# Returns the columns, types and failure positions, changed where needed.
+read_locale_dates <- function(columns, text, types, forced, failed, locale, na, trim, call) {
+  zoned <- !identical(locale$tz, "UTC")
+  as_text <- function(format) if (is.null(format)) NA_character_ else format
+  formats <- c(date = as_text(locale$date_format), datetime = as_text(locale$datetime_format))
+  if (!zoned && all(is.na(formats))) return(list(columns = columns, types = types, failed = failed))
+  ready_tzdb()
+  read <- function(k, type) {
+    format <- if (is.na(formats[[type]])) NULL else formats[[type]]
+    value <- .External(quorix_ext_parse_datetime_tz, text[[k]], locale$tz, 0L, 0L, format, na, trim,
+                       type == "date")
+    if (is.null(value)) abort_unknown_tz(locale$tz, call)
+    bad <- attr(value, "failed", exact = TRUE)
+    attr(value, "failed") <- NULL
+    if (type == "date") {
+      class(value) <- "Date"
+    } else {
+      class(value) <- c("POSIXct", "POSIXt")
+      attr(value, "tzone") <- locale$tz
+    }
+    list(value = value, failed = bad)
+  }
+  for (k in seq_along(columns)) {
+    type <- types[k]
+    if (type %in% c("date", "datetime") && (forced[k] != "guess" || type == "datetime")) {
+      if (is.na(formats[[type]]) && !(type == "datetime" && zoned)) next
+      got <- read(k, type)
+      columns[[k]] <- got$value
+      failed[k] <- list(got$failed)
+    } else if (type == "character" && forced[k] == "guess") {
+      for (candidate in c("date", "datetime")) {
+        if (is.na(formats[[candidate]])) next
+        got <- read(k, candidate)
+        if (length(got$failed) == 0L && !all(is.na(got$value))) {
+          columns[[k]] <- got$value
+          types[k] <- candidate
+          break
+        }
+      }
+    }
+  }
+  list(columns = columns, types = types, failed = failed)
 }
 
 # Column `j` of `x` as text (`x` a data frame or a character vector).

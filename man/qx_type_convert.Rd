@@ -59,8 +59,14 @@ result of \code{qx_col_types()} can be passed back.}
 those of every number column (grouping marks only between groups of
 three digits, see \code{\link[=qx_parse_double]{qx_parse_double()}}). The \code{"number"} type uses the
 locale's grouping mark or, when it has none, the partner of its decimal
-mark, as \code{\link[=qx_parse_number]{qx_parse_number()}} does. Its date and time fields are accepted
-and not yet used here.}
+mark, as \code{\link[=qx_parse_number]{qx_parse_number()}} does. Date-times without an offset are
+read as local time in its \code{tz} (text with an offset stays exact; a wall
+time the zone skips gives \code{NA} and is reported; a repeated one is the
+earlier instant), and the result carries that zone. With \code{date_format}
+or \code{datetime_format}, a text column every present element of which
+matches the format takes that type, and a column forced to the type is
+read with the format. Guessing otherwise reads ISO-8601 only; formats per
+column are not taken by \code{col_types}.}
 
 \item{big_integer}{What a guessed column of whole numbers beyond 2^53 in
 magnitude becomes: \code{"integer64"} (the default; \code{bit64::integer64}, exact

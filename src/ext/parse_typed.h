@@ -34,8 +34,7 @@ struct qx_parse_options {
 };
 
 static inline void qx_parse_options_read(qx_parse_options *o, SEXP na, SEXP trim, SEXP mark, SEXP group) {
-    o->na = qx_na_set_make(na);
-    o->rules = {o->na.count > 0 ? &o->na : nullptr, Rf_asLogical(trim) == TRUE};
+    o->rules = qx_rules_read(&o->na, na, trim);
     o->mark = R_CHAR(STRING_ELT(mark, 0))[0];
     o->group = R_CHAR(STRING_ELT(group, 0))[0];
     o->number_group = o->group;

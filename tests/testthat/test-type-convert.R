@@ -620,3 +620,37 @@ test_that("skipped columns leave a tibble a tibble and a data.table's other keys
   keyed <- qx_type_convert(dt, col_types = c(k = "_"))
   expect_null(data.table::key(keyed))
 })
+
+# ---- the locale's zone and formats -----------------------------------------------
+
+test_that("date-times without an offset are read in the locale's zone, offsets stay exact", {
+  skip_if_not_installed("tzdb")
+  instants <- as.POSIXct("2024-03-09 12:00:00", tz = "UTC") + 3600 * c(0, 13, 14, 15, 200)
+  local <- format(instants, "%Y-%m-%dT%H:%M:%S", tz = "America/New_York")
+  df <- data.frame(at = local, exact = "2024-01-01T00:00:00Z", n = "1")
+  out <- qx_type_convert(df, locale = qx_locale(tz = "America/New_York"))
+  expect_identical(qx_col_types(out), c(at = "datetime", exact = "datetime", n = "double"))
+  expect_identical(as.double(out$at), as.double(instants))
+  expect_identical(attr(out$at, "tzone"), "America/New_York")
+  expect_identical(as.double(out$exact), rep(as.double(as.POSIXct("2024-01-01", tz = "UTC")), 5))
+  # A wall time the zone skips is NA and reported.
+  gap <- suppressWarnings(qx_type_convert(c("2024-03-10T02:30:00", "2024-03-10T03:30:00"),
+                                          locale = qx_locale(tz = "America/New_York")))
+  expect_identical(is.na(gap), c(TRUE, FALSE))
+  expect_identical(qx_problems(gap)$index, 1L)
+})
+
+test_that("the locale's formats read dates and date-times that are not ISO-8601", {
+  skip_if_not_installed("tzdb")
+  df <- data.frame(day = c("01/06/2023", "31/12/1999", NA), word = c("01/06/2023", "x", "y"),
+                   at = c("01.06.2023 13:05", "02.06.2023 00:00", ""))
+  loc <- qx_locale(date_format = "%d/%m/%Y", datetime_format = "%d.%m.%Y %H:%M")
+  out <- qx_type_convert(df, locale = loc)
+  expect_identical(qx_col_types(out), c(day = "date", word = "character", at = "datetime"))
+  expect_identical(out$day, as.Date(c("2023-06-01", "1999-12-31", NA)))
+  expect_identical(as.double(out$at),
+                   as.double(as.POSIXct(c("2023-06-01 13:05:00", "2023-06-02 00:00:00", NA), tz = "UTC")))
+  forced <- suppressWarnings(qx_type_convert(df, col_types = c(word = "date"), locale = loc))
+  expect_identical(forced$word, as.Date(c("2023-06-01", NA, NA)))
+  expect_identical(qx_problems(forced)$index, c(2L, 3L))
+})
