@@ -9,7 +9,7 @@ source tools/flags.sh
 CXX=${CXX:-g++}
 R_INCLUDES=$(R CMD config --cppflags)
 # The ext routines include tzdb's headers (LinkingTo: tzdb).
-R_INCLUDES="$R_INCLUDES -I$(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
+R_INCLUDES="$R_INCLUDES -isystem $(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
 [ -f src/version.h ] || sh ./configure >/dev/null
 flags=("${QX_CXXFLAGS[@]}" $R_INCLUDES -fsyntax-only -x c++)
 count=0

@@ -18,7 +18,7 @@ done
 # and each file they are made of must compile on its own.
 R_INCLUDES=$(R CMD config --cppflags)
 # The ext routines include tzdb's headers (LinkingTo: tzdb).
-R_INCLUDES="$R_INCLUDES -I$(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
+R_INCLUDES="$R_INCLUDES -isystem $(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
 [ -f src/version.h ] || sh ./configure >/dev/null
 for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/ext/ext.cpp src/init.cpp; do
   $CXX "${QX_CXXFLAGS[@]}" -O2 $R_INCLUDES -fsyntax-only "$unit"

@@ -24,21 +24,11 @@
 #include "core/datetime.h"
 #include "core/datetime_exact.h"
 
-// R's headers define function-like macros with common names (`length`,
-// `error`) that the C++ library headers under tzdb's use as member names.
-// They are set aside while those headers are read, so this file may follow
-// R's headers in any unit. tzdb's wrappers cast R's generic function pointer
-// to their own types, which -Wextra reports; the warning is theirs.
-#pragma push_macro("length")
-#pragma push_macro("error")
-#undef length
-#undef error
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wcast-function-type"
+// R's headers would define function-like macros with common names
+// (`length`, `error`) that the C++ library headers under tzdb's use as member
+// names; the package is compiled with R_NO_REMAP (src/Makevars), so they
+// define only the Rf_ names and this file may follow R's headers in any unit.
 #include <tzdb/tzdb.h>
-#pragma GCC diagnostic pop
-#pragma pop_macro("error")
-#pragma pop_macro("length")
 
 // Instants (seconds since 1970-01-01T00:00:00Z, and local seconds likewise)
 // that the zone rules are consulted for: years -9999 to 9999, the range over

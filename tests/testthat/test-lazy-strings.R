@@ -14,14 +14,9 @@ lazy_library <- local({
     dir <- tempfile("lazy")
     dir.create(dir)
     file.copy(test_path("fixtures", "lazy_strings.c"), dir)
-    old <- setwd(dir)
-    on.exit(setwd(old))
-    log <- suppressWarnings(system2(file.path(R.home("bin"), "R"),
-                                    c("CMD", "SHLIB", "lazy_strings.c"),
-                                    stdout = TRUE, stderr = TRUE))
-    built <- file.path(dir, paste0("lazy_strings", .Platform$dynlib.ext))
-    if (!file.exists(built)) skip(paste("cannot build the lazy vector class:", log[1]))
-    so <<- built
+    shlib <- build_shlib(dir, "lazy_strings.c")
+    if (is.null(shlib$path)) skip(paste("cannot build the lazy vector class:", shlib$log[1]))
+    so <<- shlib$path
     so
   }
 })

@@ -36,14 +36,10 @@ no_memo_build <- local({
     writeLines(sprintf('#include "%s"', file.path(src, "quorix.cpp")),
                file.path(dir, "quorix_nomemo.cpp"))
     writeLines(no_memo_makevars(src), file.path(dir, "Makevars"))
-    old <- setwd(dir)
-    on.exit(setwd(old))
-    log <- suppressWarnings(system2(file.path(R.home("bin"), "R"),
-                                    c("CMD", "SHLIB", "quorix_nomemo.cpp"),
-                                    stdout = TRUE, stderr = TRUE))
-    so <- file.path(dir, paste0("quorix_nomemo", .Platform$dynlib.ext))
-    if (!file.exists(so)) stop("building the copy without the memo failed:\n",
-                               paste(log, collapse = "\n"))
+    shlib <- build_shlib(dir, "quorix_nomemo.cpp")
+    so <- shlib$path
+    if (is.null(so)) stop("building the copy without the memo failed:\n",
+                          paste(shlib$log, collapse = "\n"))
     built <<- dyn.load(so)
     built
   }
