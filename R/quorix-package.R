@@ -58,9 +58,13 @@
 #'   doubles and date-times read back exactly, written natively in chunks
 #'   (gzip for a `.gz` file). Compare `data.table::fwrite()` and
 #'   `readr::write_csv()`.
+#' * [qx_locale()]: the decimal and grouping marks, time zone and date
+#'   formats of a text, taken by the parsers, `qx_type_convert()` and the
+#'   writer. Compare `readr::locale()`.
 #' * Every parser takes `na` (texts that mean missing) and `trim` (white space
-#'   around an element ignored or refused); [qx_parse_double()] also takes
-#'   `decimal_mark`.
+#'   around an element ignored or refused); the number parsers also take
+#'   `decimal_mark` and `grouping_mark`, the date-time parser `tz` and
+#'   `format`.
 #'
 #' @section Hashing:
 #' * [qx_hash()]: XXH3 hashes of 64 or 128 bits, seeded, as hexadecimal text.

@@ -83,9 +83,13 @@ read, with their positions. Compare \code{readr::problems()}.
 doubles and date-times read back exactly, written natively in chunks
 (gzip for a \code{.gz} file). Compare \code{data.table::fwrite()} and
 \code{readr::write_csv()}.
+\item \code{\link[=qx_locale]{qx_locale()}}: the decimal and grouping marks, time zone and date
+formats of a text, taken by the parsers, \code{qx_type_convert()} and the
+writer. Compare \code{readr::locale()}.
 \item Every parser takes \code{na} (texts that mean missing) and \code{trim} (white space
-around an element ignored or refused); \code{\link[=qx_parse_double]{qx_parse_double()}} also takes
-\code{decimal_mark}.
+around an element ignored or refused); the number parsers also take
+\code{decimal_mark} and \code{grouping_mark}, the date-time parser \code{tz} and
+\code{format}.
 }
 }
 
