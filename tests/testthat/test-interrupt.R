@@ -27,6 +27,8 @@ text_cycle <- local({
         # 32 bytes each: decoding one costs more than allocating its result.
         hex = strrep(sprintf("%08x", i), 8),
         integers = sprintf("%019.0f", i * 12345678901),
+        comma_numbers = sprintf("3,141592653589793238462643383279502884197169%07d", i),
+        wide_years = sprintf("+%07d-%02d-%02d", 1000000L + i, i %% 12 + 1, i %% 28 + 1),
         local = format(as.POSIXct("2020-01-01", tz = "UTC") + i * 3607, "%Y-%m-%d %H:%M:%S")
       )
     }
@@ -78,6 +80,12 @@ long_loops <- list(
             c(2^21, 2^21)),
   long_loop("quorix_ext_parse", long_text("numbers"),
             function(f, x) .External(f, x, 3L, c("", "NA"), TRUE, ".", "")),
+  # Decimal commas and seven-digit years, which R once rewrote string by
+  # string before parsing, read in the same loop.
+  long_loop("quorix_ext_parse", long_text("comma_numbers"),
+            function(f, x) .External(f, x, 3L, c("", "NA"), TRUE, ",", "")),
+  long_loop("quorix_ext_parse", long_text("wide_years"),
+            function(f, x) .External(f, x, 4L, c("", "NA"), TRUE, ".", "")),
   # A forced double column: one pass that reads every element.
   long_loop("quorix_ext_type_convert", long_text("numbers"),
             function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".", "", 1L, ",")),
