@@ -47,8 +47,8 @@
 #' A converted column keeps the names of its text and the attributes a user
 #' gave it (`label`, `units`, `comment`, ...); its class is that of its new
 #' type. The table keeps its class, names and row names (automatic row names
-#' stay automatic); readr's `spec` attribute, which describes the text, is
-#' dropped. A data.table result shares no column with `x`; its key is cut
+#' stay automatic); readr's record of its column types (an attribute of
+#' class `col_spec`) is dropped. A data.table result shares no column with `x`; its key is cut
 #' short before the first column whose values changed, and its indices that
 #' involve such a column are dropped, as data.table does when a column
 #' changes.
@@ -310,7 +310,11 @@ rebuild_table <- function(columns, x, types, changed, kept = rep(TRUE, length(x)
   # stored as explicit ones.
   if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(nrow(x))
   attr(columns, "problems") <- NULL  # from an earlier conversion of `x`
-  attr(columns, "spec") <- NULL      # readr's record of the text's column types
+  # readr's record of how it read the text (an attribute of class
+  # "col_spec") says every column is character: no longer true.
+  for (name in names(Filter(function(a) inherits(a, "col_spec"), attributes(columns)))) {
+    attr(columns, name) <- NULL
+  }
   attr(columns, "col_types") <- types
   if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed | !kept, kept)
   columns

@@ -143,8 +143,8 @@ text; columns of other types (numbers, factors, lists), text marked with
 A converted column keeps the names of its text and the attributes a user
 gave it (\code{label}, \code{units}, \code{comment}, ...); its class is that of its new
 type. The table keeps its class, names and row names (automatic row names
-stay automatic); readr's \code{spec} attribute, which describes the text, is
-dropped. A data.table result shares no column with \code{x}; its key is cut
+stay automatic); readr's record of its column types (an attribute of
+class \code{col_spec}) is dropped. A data.table result shares no column with \code{x}; its key is cut
 short before the first column whose values changed, and its indices that
 involve such a column are dropped, as data.table does when a column
 changes.

@@ -472,12 +472,12 @@ test_that("converted columns keep their labels; automatic row names stay automat
   df <- data.frame(a = c("1", "2"), b = c("x", "y"))
   attr(df$a, "label") <- "Amount"
   attr(df$b, "label") <- "Code"
-  attr(df, "spec") <- "every column as text"
+  attr(df, "read_as") <- structure(list(cols = list()), class = "col_spec")
   out <- qx_type_convert(df)
   expect_identical(attr(out$a, "label"), "Amount")
   expect_identical(out$b, df$b)
   expect_identical(.row_names_info(out), .row_names_info(df))
-  expect_null(attr(out, "spec"))
+  expect_null(attr(out, "read_as"))
   skip_if_not_installed("tibble")
   tb <- qx_type_convert(tibble::tibble(a = c("1", "2")))
   expect_false(tibble::has_rownames(tb))
@@ -583,15 +583,15 @@ test_that("readr's codes, long names, positions and one string of codes mean the
   expect_identical(names(want), c("l", "i", "d", "n", "D", "T", "c", "num"))
   expect_identical(want$n, 3)
   expect_identical(qx_col_types(want), long[-8])
-  specs <- list(
+  given <- list(
     c(l = "l", i = "i", d = "d", n = "n", D = "D", T = "T", c = "c", s = "_"),
     as.list(c(l = "l", i = "i", d = "d", n = "n", D = "D", T = "T", c = "c", s = "-")),
     c("logical", "integer", "double", "number", "date", "datetime", "character", "skip", "guess"),
     list("l", "i", "d", "n", "D", "T", "c", "_", "?"),
     "lidnDTc_?"
   )
-  for (spec in specs) {
-    expect_identical(qx_type_convert(df, col_types = spec), want, label = deparse(spec))
+  for (types in given) {
+    expect_identical(qx_type_convert(df, col_types = types), want, label = deparse(types))
   }
   # A non-text column by position may be dropped too.
   expect_identical(names(qx_type_convert(df, col_types = "????????_")), names(df)[-9])
