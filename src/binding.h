@@ -102,21 +102,22 @@ __attribute__((always_inline)) static inline SEXP qx_string_at(SEXP x, const SEX
     return elts[i];
 }
 
-// The one element loop. For i = 0 .. n - 1 in order, `read(i)` fetches
-// element i and returns whether it is missing; then `on_na(i)` or
+// The one element loop. For i = begin .. end - 1 in order, `read(i)`
+// fetches element i and returns whether it is missing; then `on_na(i)` or
 // `on_value(i, value)` runs with the value `read` stored. Polls for a user
-// interrupt before every 2^16th element. The bodies are small lambdas that
-// capture plain pointers and values only. A loop that may finish early (a
-// search) passes `done`, tested before each element; by default it is never
-// true and compiles to nothing.
+// interrupt before every 2^16th element (by position, so a loop run in
+// stretches polls as often as one run whole). The bodies are small lambdas
+// that capture plain pointers and values only. A loop that may finish early
+// (a search) passes `done`, tested before each element; by default it is
+// never true and compiles to nothing.
 struct qx_never {
     bool operator()() const { return false; }
 };
 
 template <typename Value, typename Read, typename OnValue, typename OnNA, typename Done = qx_never>
-__attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read, OnValue on_value,
-                                                          OnNA on_na, Done done = {}) {
-    for (R_xlen_t i = 0; i < n; i++) {
+__attribute__((always_inline)) static inline void qx_each_in(R_xlen_t begin, R_xlen_t end, Read read,
+                                                             OnValue on_value, OnNA on_na, Done done = {}) {
+    for (R_xlen_t i = begin; i < end; i++) {
         if (done()) return;
         if ((i & QX_POLL_MASK) == QX_POLL_MASK) qx_poll();
         Value value;
@@ -125,10 +126,17 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
     }
 }
 
-// Each element of the character vector x as its CHARSXP (equal strings of
-// one encoding share one); NA elements go to on_na. The node's bytes are left
-// unread, for a caller that may not need them. Anything but a character
-// vector reaches STRING_ELT, which raises R's error, unless it is empty.
+template <typename Value, typename Read, typename OnValue, typename OnNA, typename Done = qx_never>
+__attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read, OnValue on_value,
+                                                          OnNA on_na, Done done = {}) {
+    qx_each_in<Value>(0, n, read, on_value, on_na, done);
+}
+
+// Elements begin .. end - 1 of the character vector x as their CHARSXPs
+// (equal strings of one encoding share one); NA elements go to on_na. The
+// node's bytes are left unread, for a caller that may not need them.
+// Anything but a character vector reaches STRING_ELT, which raises R's
+// error, unless the range is empty.
 //
 // Without an element array (see qx_string_array) the node STRING_ELT returns
 // may be referenced by nothing but this loop, so it is protected while
@@ -136,13 +144,13 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
 // still read the element's bytes afterwards. Its identity beyond that is
 // guaranteed only when qx_string_nodes_stable(x).
 template <typename OnNode, typename OnNA, typename Done = qx_never>
-__attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
-                                                                      OnNA on_na, Done done = {}) {
-    const R_xlen_t n = XLENGTH(x);
+__attribute__((always_inline)) static inline void qx_each_string_node_in(SEXP x, R_xlen_t begin, R_xlen_t end,
+                                                                         OnNode on_node, OnNA on_na,
+                                                                         Done done = {}) {
     const SEXP *elts = qx_string_array(x);
     if (!elts) {
-        qx_each<SEXP>(
-            n,
+        qx_each_in<SEXP>(
+            begin, end,
             [x](R_xlen_t i, SEXP *elt) {
                 *elt = STRING_ELT(x, i);
                 return *elt == NA_STRING;
@@ -155,13 +163,21 @@ __attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, On
             on_na, done);
         return;
     }
-    qx_each<SEXP>(
-        n,
+    const R_xlen_t n = XLENGTH(x);
+    qx_each_in<SEXP>(
+        begin, end,
         [x, elts, n](R_xlen_t i, SEXP *elt) {
             *elt = qx_string_at(x, elts, i, n);
             return *elt == NA_STRING;
         },
         on_node, on_na, done);
+}
+
+// Every element of x, as above.
+template <typename OnNode, typename OnNA, typename Done = qx_never>
+__attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
+                                                                      OnNA on_na, Done done = {}) {
+    qx_each_string_node_in(x, 0, XLENGTH(x), on_node, on_na, done);
 }
 
 // Each element of the character vector x as a byte range, as above.

@@ -15,8 +15,10 @@
 
 #include <stdint.h>
 #include <string.h>
+#include <type_traits>
 
 #include "binding.h"
+#include "memo.h"
 #include "core/datetime.h"
 #include "core/datetime_format.h"
 #include "core/encoding.h"
@@ -210,35 +212,122 @@ static inline SEXP qx_failures_index(const qx_failures *f) {
     return out;
 }
 
+// ---- remembered outcomes -------------------------------------------------------
+
+// A parser's memo (memo.h): an input node already read in this call gives
+// its outcome and value again without its bytes being fetched or read. The
+// key is the node's identity, so only for input whose nodes stay alive for
+// the whole call (qx_string_nodes_stable). An entry holds the node with the
+// outcome in its two low bits (nodes are 8-byte aligned) and the value's
+// bits; all zero: empty.
+struct qx_outcome_entry {
+    uint64_t tagged;
+    uint64_t bits;
+    bool holds(uint64_t node) const { return (tagged & ~UINT64_C(3)) == node; }
+};
+
+using qx_outcome_memo = qx_memo_table<qx_outcome_entry>;
+
+// A hit saves reading the string (10-40 ns, the string's bytes already
+// prefetched), a lookup and an insert cost about half the cheapest read: the
+// table pays only when most lookups hit. 2^12 sets (128 KiB) stay in the L2
+// cache and hold the distinct values of a typical column (codes, counts,
+// dates, times of day).
+static constexpr int QX_OUTCOME_MEMO_SET_BITS = 12;
+static constexpr uint32_t QX_OUTCOME_MEMO_MIN_HITS = QX_MEMO_WINDOW / 4 * 3;
+
+// ---- the loop --------------------------------------------------------------------
+
+// Records an element's outcome other than a value: NA stored, and a failure
+// recorded when failures are kept.
+template <typename StoreNA>
+__attribute__((always_inline)) static inline void qx_settle(R_xlen_t i, qx_outcome o, StoreNA &store_na,
+                                                            qx_failures *failures) {
+    if (o == QX_ELEMENT_VALUE) return;
+    store_na(i);
+    if (o == QX_ELEMENT_FAILED && failures) qx_failures_add(failures, i);
+}
+
 // The one loop of every text parser: each element of the character vector x
 // through the rules. `parse(i, first, last)` reads element i's range and
 // stores its value (see qx_apply_rules); `store_na(i)` stores NA for missing
 // and failed elements. Failures are recorded in `failures` when it is not
 // NULL, up to its limit, after which the remaining elements are skipped.
-template <bool HasNA, bool Trim, typename Parse, typename StoreNA>
-__attribute__((always_inline)) static inline void qx_parse_elements_as(SEXP x, const qx_na_set *na, Parse &parse,
-                                                                      StoreNA &store_na, qx_failures *failures) {
-    qx_each_string_node(
-        x,
-        [&](R_xlen_t i, SEXP elt) {
-            const qx_outcome o = qx_apply_rules_as<HasNA, Trim>(
-                na, elt, [&](const char *first, const char *last) { return parse(i, first, last); });
-            if (o == QX_ELEMENT_VALUE) return;
-            store_na(i);
-            if (o == QX_ELEMENT_FAILED && failures) qx_failures_add(failures, i);
-        },
-        store_na, [failures] { return failures && failures->count >= failures->limit; });
+// With a result array `res` (T not void), where `parse` stores element i's
+// value at res[i], a repeated node takes its outcome and value from the
+// call's memo instead of being read again.
+template <bool HasNA, bool Trim, typename T, typename Parse, typename StoreNA>
+__attribute__((always_inline)) static inline void qx_parse_elements_as(SEXP x, const qx_na_set *na, T *res,
+                                                                      Parse &parse, StoreNA &store_na,
+                                                                      qx_failures *failures) {
+    const auto read = [&](R_xlen_t i, SEXP elt) {
+        return qx_apply_rules_as<HasNA, Trim>(
+            na, elt, [&](const char *first, const char *last) { return parse(i, first, last); });
+    };
+    const auto done = [failures] { return failures && failures->count >= failures->limit; };
+    if constexpr (std::is_void_v<T>) {
+        (void)res;
+        qx_each_string_node(
+            x, [&](R_xlen_t i, SEXP elt) { qx_settle(i, read(i, elt), store_na, failures); }, store_na, done);
+    } else {
+        static_assert(sizeof(T) <= sizeof(uint64_t), "a value fits an entry's bits");
+        const auto plain = [&](R_xlen_t i, SEXP elt) { qx_settle(i, read(i, elt), store_na, failures); };
+        if (!qx_string_nodes_stable(x)) {
+            qx_each_string_node(x, plain, store_na, done);
+            return;
+        }
+        qx_outcome_memo memo = qx_memo_table_make<qx_outcome_entry>(XLENGTH(x), QX_OUTCOME_MEMO_SET_BITS,
+                                                                    QX_OUTCOME_MEMO_MIN_HITS);
+        qx_outcome_memo *m = &memo;
+        uint32_t hits = 0;
+        const auto remembered = [&](R_xlen_t i, SEXP elt) {
+            const uint64_t key = qx_memo_node_key(elt);
+            if (const qx_outcome_entry *hit = qx_memo_find(m, key)) {
+                hits++;
+                const qx_outcome o = (qx_outcome)(hit->tagged & 3);
+                if (o == QX_ELEMENT_VALUE) memcpy(res + i, &hit->bits, sizeof(T));
+                qx_settle(i, o, store_na, failures);
+                return;
+            }
+            const qx_outcome o = read(i, elt);
+            uint64_t bits = 0;
+            if (o == QX_ELEMENT_VALUE) memcpy(&bits, res + i, sizeof(T));
+            qx_memo_insert(m, key, {key | (uint64_t)o, bits});
+            qx_settle(i, o, store_na, failures);
+        };
+        // The memo's windows and rests (memo.h) as stretches of the vector,
+        // each run by a loop of its own: a resting stretch carries no test
+        // of the table at all.
+        const R_xlen_t n = XLENGTH(x);
+        for (R_xlen_t begin = 0; begin < n && !done();) {
+            const R_xlen_t window_end = begin + (n - begin < (R_xlen_t)QX_MEMO_WINDOW ? n - begin : QX_MEMO_WINDOW);
+            hits = 0;
+            qx_each_string_node_in(x, begin, window_end, remembered, store_na, done);
+            begin = window_end;
+            if (hits >= m->gate.min_hits) continue;
+            const R_xlen_t rest_end = begin + (n - begin < (R_xlen_t)QX_MEMO_REST ? n - begin : QX_MEMO_REST);
+            qx_each_string_node_in(x, begin, rest_end, plain, store_na, done);
+            begin = rest_end;
+        }
+    }
 }
 
-template <typename Parse, typename StoreNA>
-__attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, const qx_rules *rules, Parse parse,
-                                                                   StoreNA store_na, qx_failures *failures) {
+// For the `res` of a loop without the memo: one whose values are not one
+// array of small values, or that stops early.
+static constexpr void *QX_WITHOUT_MEMO = nullptr;
+
+// The loop under the options of `rules`, each combination compiled apart so
+// the element loop carries no test for an option that is off.
+template <typename T, typename Parse, typename StoreNA>
+__attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, const qx_rules *rules, T *res,
+                                                                   Parse parse, StoreNA store_na,
+                                                                   qx_failures *failures) {
     if (rules->na) {
-        if (rules->trim) qx_parse_elements_as<true, true>(x, rules->na, parse, store_na, failures);
-        else qx_parse_elements_as<true, false>(x, rules->na, parse, store_na, failures);
+        if (rules->trim) qx_parse_elements_as<true, true>(x, rules->na, res, parse, store_na, failures);
+        else qx_parse_elements_as<true, false>(x, rules->na, res, parse, store_na, failures);
     } else {
-        if (rules->trim) qx_parse_elements_as<false, true>(x, nullptr, parse, store_na, failures);
-        else qx_parse_elements_as<false, false>(x, nullptr, parse, store_na, failures);
+        if (rules->trim) qx_parse_elements_as<false, true>(x, nullptr, res, parse, store_na, failures);
+        else qx_parse_elements_as<false, false>(x, nullptr, res, parse, store_na, failures);
     }
 }
 
@@ -358,7 +447,7 @@ static inline SEXP qx_datetime_fields_under(SEXP x, const qx_rules *rules, int f
     }
     int *const *cols = col;
     qx_parse_elements(
-        x, rules,
+        x, rules, QX_WITHOUT_MEMO,
         [cols, flags](R_xlen_t i, const char *first, const char *last) {
             qx_datetime dt = {};
             if (!qx_parse_whole_datetime(first, last, flags, &dt)) return false;

@@ -153,7 +153,7 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const c
 static inline void qx_parse_logicals(SEXP x, const qx_parse_options *o, int *res,
                                                       qx_failures *failures) {
     qx_parse_elements(
-        x, &o->rules, [res](R_xlen_t i, const char *f, const char *l) { return qx_read_logical(f, l, res + i); },
+        x, &o->rules, res, [res](R_xlen_t i, const char *f, const char *l) { return qx_read_logical(f, l, res + i); },
         [res](R_xlen_t i) { res[i] = NA_LOGICAL; }, failures);
 }
 
@@ -161,7 +161,7 @@ static inline void qx_parse_integers(SEXP x, const qx_parse_options *o, int *res
                                                       qx_failures *failures) {
     if (const char group = o->group) {
         qx_parse_elements(
-            x, &o->rules,
+            x, &o->rules, res,
             [res, group](R_xlen_t i, const char *f, const char *l) {
                 return qx_ext_read_integer_grouped(f, l, group, res + i);
             },
@@ -169,7 +169,7 @@ static inline void qx_parse_integers(SEXP x, const qx_parse_options *o, int *res
         return;
     }
     qx_parse_elements(
-        x, &o->rules, [res](R_xlen_t i, const char *f, const char *l) { return qx_read_integer(f, l, res + i); },
+        x, &o->rules, res, [res](R_xlen_t i, const char *f, const char *l) { return qx_read_integer(f, l, res + i); },
         [res](R_xlen_t i) { res[i] = NA_INTEGER; }, failures);
 }
 
@@ -178,7 +178,7 @@ static inline void qx_parse_doubles(SEXP x, const qx_parse_options *o, double *r
     const char mark = o->mark;
     if (const char group = o->group) {
         qx_parse_elements(
-            x, &o->rules,
+            x, &o->rules, res,
             [res, mark, group](R_xlen_t i, const char *f, const char *l) {
                 return qx_ext_read_double_grouped(f, l, mark, group, res + i);
             },
@@ -186,7 +186,7 @@ static inline void qx_parse_doubles(SEXP x, const qx_parse_options *o, double *r
         return;
     }
     qx_parse_elements(
-        x, &o->rules,
+        x, &o->rules, res,
         [res, mark](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_double(f, l, mark, res + i); },
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
@@ -194,7 +194,7 @@ static inline void qx_parse_doubles(SEXP x, const qx_parse_options *o, double *r
 static inline void qx_parse_dates(SEXP x, const qx_parse_options *o, double *res,
                                                    qx_failures *failures) {
     qx_parse_elements(
-        x, &o->rules,
+        x, &o->rules, res,
         [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_date(f, l, res + i); },
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
@@ -202,7 +202,7 @@ static inline void qx_parse_dates(SEXP x, const qx_parse_options *o, double *res
 static inline void qx_parse_datetimes(SEXP x, const qx_parse_options *o, double *res,
                                                        qx_failures *failures) {
     qx_parse_elements(
-        x, &o->rules,
+        x, &o->rules, res,
         [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_datetime(f, l, res + i); },
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
@@ -210,7 +210,7 @@ static inline void qx_parse_datetimes(SEXP x, const qx_parse_options *o, double 
 static inline void qx_parse_numbers(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures) {
     const char mark = o->mark, group = o->number_group;
     qx_parse_elements(
-        x, &o->rules,
+        x, &o->rules, res,
         [res, mark, group](R_xlen_t i, const char *f, const char *l) {
             return qx_ext_read_number(f, l, mark, group, res + i);
         },
@@ -221,7 +221,7 @@ static inline void qx_parse_numbers(SEXP x, const qx_parse_options *o, double *r
 static inline void qx_parse_integer64s(SEXP x, const qx_parse_options *o, int64_t *res, qx_failures *failures) {
     const char group = o->group;
     qx_parse_elements(
-        x, &o->rules,
+        x, &o->rules, res,
         [res, group](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_integer64(f, l, group, res + i); },
         [res](R_xlen_t i) { res[i] = QX_INTEGER64_NA; }, failures);
 }

@@ -18,13 +18,14 @@ hex_raw <- function(text) {
 # are (R keeps invalid UTF-8 as stored when the string is marked "bytes").
 bytes_chr <- function(text) rawToChar(hex_raw(text))
 
-# Compiles `source` (a file in `dir`) into a shared library with R CMD SHLIB:
-# list(path = the library, or NULL when the build failed; log = its output).
+# Compiles `source` (files in `dir`) into one shared library, named after the
+# first, with R CMD SHLIB: list(path = the library, or NULL when the build
+# failed; log = its output).
 build_shlib <- function(dir, source) {
   old <- setwd(dir)
   on.exit(setwd(old))
   log <- suppressWarnings(system2(file.path(R.home("bin"), "R"), c("CMD", "SHLIB", source),
                                   stdout = TRUE, stderr = TRUE))
-  so <- file.path(dir, paste0(tools::file_path_sans_ext(source), .Platform$dynlib.ext))
+  so <- file.path(dir, paste0(tools::file_path_sans_ext(source[1]), .Platform$dynlib.ext))
   list(path = if (file.exists(so)) so, log = log)
 }

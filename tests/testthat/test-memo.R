@@ -1,11 +1,14 @@
 # The formatters, the hash and the encoders reuse, within one call, the string
-# made for an equal key. Their results must be exactly those of a build without
-# that table: the same entry points compiled from this checkout's sources with
+# made for an equal key; the parsers reuse the outcome of an input string
+# already read. Their results must be exactly those of a build without those
+# tables: the same entry points compiled from this checkout's sources with
 # -DQX_NO_MEMO into a temporary shared library, called side by side.
 
-# The package's own src/Makevars for a build of quorix.cpp alone in another
-# directory: its language standard and libraries as they are, its include
-# directories made absolute, and the memo compiled out.
+# The package's own src/Makevars for a build of the entry points (quorix.cpp
+# and ext/ext.cpp) in another directory: its language standard and libraries
+# as they are, its include directories made absolute (the time zone
+# database's headers added, as an install adds them), and the memo compiled
+# out.
 no_memo_makevars <- function(src) {
   lines <- readLines(file.path(src, "Makevars"))
   value <- function(name) {
@@ -16,6 +19,7 @@ no_memo_makevars <- function(src) {
   includes <- strsplit(value("PKG_CPPFLAGS"), "\\s+")[[1]]
   relative <- startsWith(includes, "-I") & !startsWith(includes, "-I/")
   includes[relative] <- paste0("-I", normalizePath(file.path(src, substring(includes[relative], 3))))
+  includes <- c(includes, paste0("-I", system.file("include", package = "tzdb")))
   c(paste("CXX_STD =", value("CXX_STD")),
     paste("PKG_CPPFLAGS = -DQX_NO_MEMO", paste(includes, collapse = " ")),
     paste("PKG_LIBS =", value("PKG_LIBS")))
@@ -28,15 +32,18 @@ no_memo_build <- local({
   function() {
     if (!is.null(built)) return(built)
     src <- normalizePath(test_path("..", "..", "src"), mustWork = FALSE)
-    if (!file.exists(file.path(src, "memo.h")) || !file.exists(file.path(src, "version.h"))) {
+    if (!file.exists(file.path(src, "memo.h")) || !file.exists(file.path(src, "version.h")) ||
+        !requireNamespace("tzdb", quietly = TRUE)) {
       return(NULL)
     }
     dir <- tempfile("nomemo")
     dir.create(dir)
     writeLines(sprintf('#include "%s"', file.path(src, "quorix.cpp")),
                file.path(dir, "quorix_nomemo.cpp"))
+    writeLines(sprintf('#include "%s"', file.path(src, "ext", "ext.cpp")),
+               file.path(dir, "ext_nomemo.cpp"))
     writeLines(no_memo_makevars(src), file.path(dir, "Makevars"))
-    shlib <- build_shlib(dir, "quorix_nomemo.cpp")
+    shlib <- build_shlib(dir, c("quorix_nomemo.cpp", "ext_nomemo.cpp"))
     so <- shlib$path
     if (is.null(so)) stop("building the copy without the memo failed:\n",
                           paste(shlib$log, collapse = "\n"))
@@ -50,6 +57,14 @@ expect_same_as_no_memo <- function(name, ...) {
   lib <- no_memo_build()
   with_memo <- qcall(name, ...)
   without <- .Call(getNativeSymbolInfo(name, lib), ...)
+  expect_identical(with_memo, without, label = name)
+}
+
+# The same for an .External routine of both builds.
+expect_same_as_no_memo_ext <- function(name, ...) {
+  lib <- no_memo_build()
+  with_memo <- .External(native(name), ...)
+  without <- .External(getNativeSymbolInfo(name, lib), ...)
   expect_identical(with_memo, without, label = name)
 }
 
@@ -108,5 +123,35 @@ test_that("hash and encode return the same strings with and without the memo", {
     }
     for (flags in 0:1) expect_same_as_no_memo("quorix_encode", x, 0L, flags)
     for (flags in 0:3) expect_same_as_no_memo("quorix_encode", x, 1L, flags)
+  }
+})
+
+test_that("the parsers read the same values with and without the memo", {
+  skip_on_cran()
+  skip_if(is.null(no_memo_build()), "sources, version.h or tzdb not available")
+  set.seed(4)
+  # Values, failures, NA and `na` texts, padded text, and equal text under
+  # another encoding mark (a node of its own).
+  latin1 <- iconv("1\u00e9", "UTF-8", "latin1")
+  words <- c(NA, "", "NA", "-", " 1.5 ", "1.5", "x", "1e400", "-0", "12", "007", "T", "true",
+             "2024-02-29", "2023-02-29", "2024-02-29T12:34:56.25Z", "2024-02-29 12:34",
+             "1,5", "1,234", "$12.50", "12%", "1234567890123456789", latin1, enc2native("1\u00e9"),
+             sprintf("%d", sample(1e4, 200)), sprintf("%.2f", runif(200, 0, 100)))
+  distinct <- sprintf("%.9f", runif(30000))
+  distinct[seq(1, 30000, 97)] <- "x"
+  for (x in memo_inputs(words, distinct)) {
+    for (name in c("quorix_parse_double", "quorix_parse_integer", "quorix_parse_date",
+                   "quorix_parse_datetime")) {
+      expect_same_as_no_memo(name, x)
+    }
+    for (type in c(1:5, 8:9)) {
+      expect_same_as_no_memo_ext("quorix_ext_parse", x, type, c("", "NA", "-"), TRUE, ".", ",")
+    }
+    expect_same_as_no_memo_ext("quorix_ext_parse", x, 3L, "NA", FALSE, ",", "")
+    expect_same_as_no_memo_ext("quorix_ext_parse_datetime_tz", x, "America/New_York", 1L, 1L,
+                               NULL, c("", "NA"), TRUE, FALSE)
+    # Guessed and forced columns: a guess stops at its first failure.
+    expect_same_as_no_memo_ext("quorix_ext_type_convert", list(x, x, x), c(0L, 3L, 5L),
+                               c("", "NA"), TRUE, FALSE, ".", "", 1L, ",")
   }
 })
