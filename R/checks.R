@@ -232,24 +232,35 @@ check_table_or_text <- function(x, arg = rlang::caller_arg(x), call = rlang::cal
 # column of `x` by position (an unnamed vector or list as long as `x` is
 # wide, or one string of readr's one-letter codes such as "dDc_"); a single
 # unnamed type for a character vector. Each type is a name of `types` or a
-# code of `codes` (a named vector: code -> name). Returns the type name of
-# each column of `x` by position, "guess" where none is given. Columns that
-# are not converted (not character) take only "guess" and "skip".
+# code of `codes` (a named vector: code -> name), or in a list a qx_col()
+# (a type with its own format or zone). Returns the type name of each column
+# of `x` by position, "guess" where none is given, with the attribute
+# `options`: per column, the qx_col() given, or NULL. Columns that are not
+# converted (not character) take only "guess" and "skip".
 check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(col_types),
                             call = rlang::caller_env()) {
   force(arg)  # before `col_types` changes below
   table <- is.data.frame(x)
   out <- rep("guess", if (table) length(x) else 1L)
-  if (is.null(col_types)) return(out)
+  if (is.null(col_types)) return(structure(out, options = vector("list", length(out))))
+  # Per-column formats and zones, from qx_col() entries of a list.
+  options <- NULL
   if (is_plain(col_types, is.list)) {
-    single <- vapply(col_types, function(t) is_plain(t, is.character) && length(t) == 1L, NA)
+    spec <- vapply(col_types, inherits, NA, "qx_col")
+    single <- spec | vapply(col_types, function(t) is_plain(t, is.character) && length(t) == 1L, NA)
     if (!all(single)) {
       i <- which(!single)[1]
       label <- if (is.null(names(col_types)) || names(col_types)[i] == "") i else
         sprintf("\"%s\"", names(col_types)[i])
-      abort_must(sprintf("%s[[%s]]", arg, label), "a single type name", col_types[[i]], call)
+      abort_must(sprintf("%s[[%s]]", arg, label), "a single type name or a qx_col()", col_types[[i]],
+                 call)
     }
-    col_types <- vapply(col_types, identity, "")
+    if (any(spec)) {
+      options <- lapply(col_types, function(t) if (inherits(t, "qx_col")) t)
+      col_types <- vapply(col_types, function(t) if (inherits(t, "qx_col")) t$type else t, "")
+    } else {
+      col_types <- vapply(col_types, identity, "")
+    }
   } else if (!is_plain(col_types, is.character)) {
     abort_must(arg, "NULL, a character vector or a list", col_types, call)
   }
@@ -283,7 +294,7 @@ check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(
       abort_arg(sprintf("For a character vector `x`, `%s` cannot be %s: there is no column to drop.",
                         arg, describe_scalar(col_types)), call)
     }
-    return(unname(long))
+    return(structure(unname(long), options = if (is.null(options)) list(NULL) else unname(options)))
   }
 
   if (named) {
@@ -319,6 +330,8 @@ check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(
     hit <- seq_along(x)
   }
   out[!is.na(hit)] <- long[hit[!is.na(hit)]]
+  column_options <- vector("list", length(x))
+  if (!is.null(options)) column_options[!is.na(hit)] <- options[hit[!is.na(hit)]]
   for (j in which(!out %in% c("guess", "skip"))) {
     if (!is_text_column(x[[j]])) {
       what <- if (is.character(x[[j]])) {
@@ -332,7 +345,7 @@ check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(
                         arg, where, what), call)
     }
   }
-  unname(out)
+  structure(unname(out), options = column_options)
 }
 
 # ---- locales -------------------------------------------------------------------

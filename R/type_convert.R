@@ -82,6 +82,9 @@
 #'     (left as they are) and `"skip"`;
 #'   * one string of codes, one per column, as readr writes them (`"dD?_"`).
 #'
+#'   In a list, a date or date-time column may be given as [qx_col()] with its
+#'   own format or time zone instead of the locale's.
+#'
 #'   For a character vector `x`, a single unnamed type (not `"skip"`). The
 #'   result of `qx_col_types()` can be passed back.
 #' @param verbose `TRUE` to print the one-line column summary with
@@ -96,8 +99,8 @@
 #'   earlier instant), and the result carries that zone. With `date_format`
 #'   or `datetime_format`, a text column every present element of which
 #'   matches the format takes that type, and a column forced to the type is
-#'   read with the format. Guessing otherwise reads ISO-8601 only; formats per
-#'   column are not taken by `col_types`.
+#'   read with the format. Guessing otherwise reads ISO-8601 only. A column's
+#'   own format or zone is given in `col_types` by [qx_col()].
 #' @param big_integer What a guessed column of whole numbers beyond 2^53 in
 #'   magnitude becomes: `"integer64"` (the default; `bit64::integer64`, exact
 #'   to 2^63 - 1; a column with a value beyond that, or without the bit64
@@ -166,6 +169,7 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   locale <- resolve_locale(locale)
   big_integer <- check_choice(big_integer, BIG_INTEGER)
   forced <- check_col_types(col_types, x, COLUMN_TYPES, COLUMN_CODES)
+  column_options <- attr(forced, "options")
   if ("integer64" %in% forced) check_installed("bit64", "to make integer64 columns", environment())
   # Without bit64 a column of big whole numbers stays text: never merged.
   if (big_integer == "integer64" && !requireNamespace("bit64", quietly = TRUE)) {
@@ -177,14 +181,19 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   labels <- if (table) names(x) else "x"
   text <- which(vapply(columns, is_text_column, NA) & forced != "skip")
 
+  # Columns forced to a date type with their own format or zone are read by
+  # read_dates() alone: the first pass leaves them as text.
+  dates <- date_readings(forced[text], column_options[text], locale)
+  first_pass <- forced[text]
+  first_pass[dates$own] <- "character"
   converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
-                         forced_codes(forced[text]), na, trim, guess_integer,
+                         forced_codes(first_pass), na, trim, guess_integer,
                          locale$decimal_mark, locale$grouping_mark,
                          match(big_integer, BIG_INTEGER), number_grouping_mark(locale))
   columns[text] <- converted[[1]]
   types <- names(TEXT_TYPES)[converted[[2]]]
-  dated <- read_locale_dates(columns[text], lapply(x_columns(x, text), unclass_text),
-                             types, forced[text], converted[[3]], locale, na, trim, environment())
+  dated <- read_dates(columns[text], lapply(x_columns(x, text), unclass_text), types, forced[text],
+                      converted[[3]], dates, locale, na, trim, environment())
   columns[text] <- dated$columns
   types <- dated$types
   converted[[3]] <- dated$failed
@@ -212,6 +221,53 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
 #' @export
 qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 
+#' A date or date-time column type with its own format or time zone
+#'
+#' An entry of `col_types` in [qx_type_convert()] (given as a list) for a
+#' column whose dates or date-times are written in a format, or a time zone,
+#' of their own: it overrides the locale's for that column alone.
+#'
+#' @param type `"date"` (`"D"`) or `"datetime"` (`"T"`).
+#' @param format `NULL` (the default) for the locale's format of the type
+#'   (ISO-8601 unless it gives one), or a format such as `"%d/%m/%Y"` with the
+#'   directives [qx_parse_datetime()] reads. Text that does not match it is a
+#'   failure, never a guess.
+#' @param tz For `"datetime"`: `NULL` (the default) for the locale's zone, or
+#'   the IANA name of the zone of the column's date-times without an offset.
+#' @return An object of class `qx_col`.
+#' @seealso [qx_type_convert()], [qx_locale()].
+#' @export
+#' @examples
+#' log <- data.frame(day = c("16/12/2026", "17/12/2026"),
+#'                   at = c("2026-12-16 09:30", "2026-12-17 14:05"))
+#' out <- qx_type_convert(log, col_types = list(
+#'   day = qx_col("date", format = "%d/%m/%Y"),
+#'   at = qx_col("datetime", tz = "America/New_York")
+#' ))
+#' out$at
+qx_col <- function(type, format = NULL, tz = NULL) {
+  long <- c(D = "date", T = "datetime", date = "date", datetime = "datetime")
+  if (!is_plain(type, is.character) || length(type) != 1L || is.na(type) || !type %in% names(long)) {
+    abort_arg(sprintf("`type` must be \"date\" (\"D\") or \"datetime\" (\"T\"), not %s.",
+                      describe_scalar(type)), environment())
+  }
+  type <- long[[type]]
+  if (!is.null(format)) check_datetime_format(format)
+  if (!is.null(tz)) {
+    if (type == "date") abort_arg("`tz` applies to date-times only: a date is read as written.", environment())
+    check_tz(tz)
+  }
+  structure(list(type = type, format = format, tz = tz), class = "qx_col")
+}
+
+#' @export
+print.qx_col <- function(x, ...) {
+  cat("<qx_col> ", x$type,
+      if (!is.null(x$format)) paste0(" format ", encodeString(x$format, quote = "\"")),
+      if (!is.null(x$tz)) paste0(" in ", x$tz), "\n", sep = "")
+  invisible(x)
+}
+
 # The types `col_types` accepts; guessing tries them in this order (integer
 # only with guess_integer = TRUE).
 # "number" and "integer64" are never guessed; "skip" drops the column.
@@ -235,50 +291,76 @@ forced_codes <- function(types) {
 # Columns `j` of `x` as a list (`x` a data frame or a character vector).
 x_columns <- function(x, j) if (is.data.frame(x)) unclass(x)[j] else list(x)
 
-# The locale's time zone and formats, after the guess (which reads ISO-8601
-# text as UTC): a second native pass, only over the columns they concern.
-#   - A date-time column is read again as local time in `locale$tz` (text with
-#     an offset stays exact); times the zone skips or repeats follow the
-#     default policies ("NA", "earliest"), and an NA they give is a failure.
-#   - With `locale$datetime_format` or `locale$date_format`, a column forced
-#     to that type is read with the format, and a guessed text column whose
-#     every present element matches the format takes the type.
-# Returns the columns, types and failure positions, changed where needed.
-read_locale_dates <- function(columns, text, types, forced, failed, locale, na, trim, call) {
-  zoned <- !identical(locale$tz, "UTC")
-  as_text <- function(format) if (is.null(format)) NA_character_ else format
-  formats <- c(date = as_text(locale$date_format), datetime = as_text(locale$datetime_format))
-  if (!zoned && all(is.na(formats))) return(list(columns = columns, types = types, failed = failed))
-  ready_tzdb()
-  read <- function(k, type) {
-    format <- if (is.na(formats[[type]])) NULL else formats[[type]]
-    value <- .External(quorix_ext_parse_datetime_tz, text[[k]], locale$tz, 0L, 0L, format, na, trim,
+# How the columns (of types `forced`, with the qx_col() `options` given, NULL
+# for none) read dates and date-times: per column its date format, its
+# date-time format (NA for ISO-8601) and its zone, each from its qx_col() or
+# else from the locale; and `own`, whether a column forced to a date type has
+# a format or zone (other than UTC for date-times) that the first, ISO-8601
+# and UTC, pass cannot read.
+date_readings <- function(forced, options, locale) {
+  pick <- function(field, default) {
+    vapply(options, function(o) if (!is.null(o[[field]])) o[[field]] else default, "")
+  }
+  or_na <- function(format) if (is.null(format)) NA_character_ else format
+  own_format <- pick("format", NA_character_)
+  out <- list(
+    date_format = ifelse(forced == "date" & !is.na(own_format), own_format, or_na(locale$date_format)),
+    datetime_format = ifelse(forced == "datetime" & !is.na(own_format), own_format,
+                             or_na(locale$datetime_format)),
+    tz = pick("tz", locale$tz)
+  )
+  out$own <- (forced == "date" & !is.na(out$date_format)) |
+    (forced == "datetime" & (!is.na(out$datetime_format) | out$tz != "UTC"))
+  out
+}
+
+# The dates and date-times the first native pass cannot read: a second
+# native pass, only over the columns concerned.
+#   - A column forced to a date type with a format (its own or the locale's)
+#     or, for date-times, a zone other than UTC is read with them.
+#   - A guessed date-time column (ISO-8601, read as UTC by the guess) is read
+#     again as local time in its zone when that is not UTC (text with an
+#     offset stays exact).
+#   - A guessed text column whose every present element matches the
+#     locale's date format, else its date-time format, takes that type.
+# Times the zone skips or repeats follow the default policies ("NA",
+# "earliest"), and an NA they give is a failure. Returns the columns, types
+# and failure positions, changed where needed.
+read_dates <- function(columns, text, types, forced, failed, dates, locale, na, trim, call) {
+  read <- function(k, type, format) {
+    tz <- dates$tz[k]
+    format <- if (is.na(format)) NULL else format
+    if (type == "datetime") ready_tzdb()
+    value <- .External(quorix_ext_parse_datetime_tz, text[[k]], tz, 0L, 0L, format, na, trim,
                        type == "date")
-    if (is.null(value)) abort_unknown_tz(locale$tz, call)
+    if (is.null(value)) abort_unknown_tz(tz, call)
     bad <- attr(value, "failed", exact = TRUE)
     attr(value, "failed") <- NULL
     if (type == "date") {
       class(value) <- "Date"
     } else {
       class(value) <- c("POSIXct", "POSIXt")
-      attr(value, "tzone") <- locale$tz
+      attr(value, "tzone") <- tz
     }
     list(value = value, failed = bad)
   }
+  keep <- function(k, type, got) {
+    columns[[k]] <<- got$value
+    types[k] <<- type
+    failed[k] <<- list(got$failed)
+  }
   for (k in seq_along(columns)) {
-    type <- types[k]
-    if (type %in% c("date", "datetime") && (forced[k] != "guess" || type == "datetime")) {
-      if (is.na(formats[[type]]) && !(type == "datetime" && zoned)) next
-      got <- read(k, type)
-      columns[[k]] <- got$value
-      failed[k] <- list(got$failed)
-    } else if (type == "character" && forced[k] == "guess") {
+    if (dates$own[k]) {
+      keep(k, forced[k], read(k, forced[k], dates[[paste0(forced[k], "_format")]][k]))
+    } else if (forced[k] == "guess" && types[k] == "datetime" && dates$tz[k] != "UTC") {
+      keep(k, "datetime", read(k, "datetime", NA))
+    } else if (forced[k] == "guess" && types[k] == "character") {
       for (candidate in c("date", "datetime")) {
-        if (is.na(formats[[candidate]])) next
-        got <- read(k, candidate)
+        format <- dates[[paste0(candidate, "_format")]][k]
+        if (is.na(format)) next
+        got <- read(k, candidate, format)
         if (length(got$failed) == 0L && !all(is.na(got$value))) {
-          columns[[k]] <- got$value
-          types[k] <- candidate
+          keep(k, candidate, got)
           break
         }
       }

@@ -49,6 +49,9 @@ by position; columns that are not character take only \code{"guess"}
 \item one string of codes, one per column, as readr writes them (\code{"dD?_"}).
 }
 
+In a list, a date or date-time column may be given as \code{\link[=qx_col]{qx_col()}} with its
+own format or time zone instead of the locale's.
+
 For a character vector \code{x}, a single unnamed type (not \code{"skip"}). The
 result of \code{qx_col_types()} can be passed back.}
 
@@ -65,8 +68,8 @@ time the zone skips gives \code{NA} and is reported; a repeated one is the
 earlier instant), and the result carries that zone. With \code{date_format}
 or \code{datetime_format}, a text column every present element of which
 matches the format takes that type, and a column forced to the type is
-read with the format. Guessing otherwise reads ISO-8601 only; formats per
-column are not taken by \code{col_types}.}
+read with the format. Guessing otherwise reads ISO-8601 only. A column's
+own format or zone is given in \code{col_types} by \code{\link[=qx_col]{qx_col()}}.}
 
 \item{big_integer}{What a guessed column of whole numbers beyond 2^53 in
 magnitude becomes: \code{"integer64"} (the default; \code{bit64::integer64}, exact

@@ -362,9 +362,9 @@ test_that("wrong col_types are classed errors that name the column", {
     list(quote(qx_type_convert(df, col_types = c(a = "double", "date"))),
          "Every element of `col_types` must be named by a column of `x`, or none."),
     list(quote(qx_type_convert(df, col_types = list(a = 1))),
-         '`col_types[["a"]]` must be a single type name, not a double vector.'),
+         '`col_types[["a"]]` must be a single type name or a qx_col(), not a double vector.'),
     list(quote(qx_type_convert(df, col_types = list(a = c("double", "date")))),
-         '`col_types[["a"]]` must be a single type name, not a character vector.'),
+         '`col_types[["a"]]` must be a single type name or a qx_col(), not a character vector.'),
     list(quote(qx_type_convert(df, col_types = 1)),
          "`col_types` must be NULL, a character vector or a list, not a double vector."),
     list(quote(qx_type_convert(df, col_types = factor("a"))),
@@ -653,4 +653,69 @@ test_that("the locale's formats read dates and date-times that are not ISO-8601"
   forced <- suppressWarnings(qx_type_convert(df, col_types = c(word = "date"), locale = loc))
   expect_identical(forced$word, as.Date(c("2023-06-01", NA, NA)))
   expect_identical(qx_problems(forced)$index, c(2L, 3L))
+})
+
+test_that("an ISO-8601 date-time column is still guessed under a locale date-time format", {
+  skip_if_not_installed("tzdb")
+  # The locale's format is for text that is not ISO-8601: a guessed ISO
+  # column is read as ISO-8601 (once wrongly read with the format: all NA).
+  df <- data.frame(iso = c("2024-01-02T03:04:05", "2024-06-01T00:00:00"),
+                   local = c("01/02/2024 10:00", "02/03/2024 11:00"))
+  for (tz in c("UTC", "Europe/Paris")) {
+    out <- qx_type_convert(df, locale = qx_locale(tz = tz, datetime_format = "%d/%m/%Y %H:%M"))
+    expect_identical(nrow(qx_problems(out)), 0L)
+    expect_identical(as.double(out$iso), as.double(as.POSIXct(df$iso, tz = tz, format = "%Y-%m-%dT%H:%M:%S")))
+    expect_identical(as.double(out$local), as.double(as.POSIXct(df$local, tz = tz, format = "%d/%m/%Y %H:%M")))
+  }
+})
+
+test_that("qx_col() gives one column its own format or zone over the locale's", {
+  skip_if_not_installed("tzdb")
+  df <- data.frame(
+    day = c("16.12.2026", "29.02.2024", "x"),
+    ny = c("2024-03-10 02:30", "2024-11-03 01:30", "2024-07-01 12:00"),
+    when = c("16/12/2026 09:30", "17/12/2026 14:05", NA),
+    here = c("2024-07-01 12:00", "2024-07-01T12:00Z", NA)
+  )
+  types <- list(day = qx_col("D", format = "%d.%m.%Y"), ny = qx_col("datetime", tz = "America/New_York"),
+                when = qx_col("T", format = "%d/%m/%Y %H:%M", tz = "Europe/London"))
+  expect_warning(qx_type_convert(df, col_types = types, locale = qx_locale(tz = "Asia/Kolkata")),
+                 class = "quorix_warning_parse")
+  out <- suppressWarnings(qx_type_convert(df, col_types = types, locale = qx_locale(tz = "Asia/Kolkata")))
+  expect_identical(qx_col_types(out), c(day = "date", ny = "datetime", when = "datetime", here = "datetime"))
+  expect_identical(out$day, as.Date(c("2026-12-16", "2024-02-29", NA)))
+  # New York's spring gap is NA and reported; its autumn overlap is the earlier instant.
+  expect_identical(as.double(out$ny),
+                   as.double(as.POSIXct(c(NA, "2024-11-03 05:30", "2024-07-01 16:00"), tz = "UTC")))
+  expect_identical(attr(out$ny, "tzone"), "America/New_York")
+  expect_identical(as.double(out$when),
+                   as.double(as.POSIXct(c("2026-12-16 09:30", "2026-12-17 14:05", NA), tz = "Europe/London")))
+  expect_identical(attr(out$when, "tzone"), "Europe/London")
+  # The column without one takes the locale's zone; an offset stays exact.
+  expect_identical(as.double(out$here),
+                   as.double(as.POSIXct(c("2024-07-01 06:30", "2024-07-01 12:00", NA), tz = "UTC")))
+  expect_identical(attr(out$here, "tzone"), "Asia/Kolkata")
+  expect_identical(qx_problems(out)[c("index", "column")],
+                   data.frame(index = c(3L, 1L), column = c("day", "ny")))
+  # By position, and for a vector.
+  positional <- suppressWarnings(qx_type_convert(df, col_types = list("D", types$ny, "c", "?")))
+  expect_identical(qx_col_types(positional), c(day = "date", ny = "datetime", when = "character",
+                                               here = "datetime"))
+  expect_identical(qx_type_convert(c(a = "1/2/2024", b = "3/4/2025"), col_types = list(qx_col("D", "%m/%d/%Y"))),
+                   as.Date(c(a = "2024-01-02", b = "2025-03-04")))
+})
+
+test_that("qx_col() refuses what it cannot read, naming the argument", {
+  errors <- list(
+    quote(qx_col("double")), quote(qx_col(c("date", "datetime"))), quote(qx_col(NA_character_)),
+    quote(qx_col("date", tz = "UTC")), quote(qx_col("date", format = "%d/%m")),
+    quote(qx_col("datetime", format = "%Y %Q")), quote(qx_col("datetime", tz = "")),
+    quote(qx_type_convert(data.frame(a = "1"), col_types = list(a = 1))),
+    quote(qx_type_convert(data.frame(a = 1), col_types = list(a = qx_col("date"))))
+  )
+  for (e in errors) expect_error(eval(e), class = "quorix_error_arg")
+  expect_error(qx_type_convert(data.frame(a = "1"), col_types = list(a = qx_col("T", tz = "Mars/Base"))),
+               class = "quorix_error_arg")
+  expect_output(print(qx_col("T", "%d/%m/%Y %H:%M", "Europe/Paris")),
+                "<qx_col> datetime format \"%d/%m/%Y %H:%M\" in Europe/Paris", fixed = TRUE)
 })
