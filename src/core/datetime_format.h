@@ -414,6 +414,24 @@ static constexpr size_t QX_FRACTION_KEEP = 1100;
     const char *b = frac.begin, *e = frac.end;
     while (e > b && e[-1] == '0') e--; // trailing zeros change nothing
     if (b == e) return (double)whole;
+    // Up to nine digits on a whole part below 2^53: |whole| * 10^k -+ the
+    // fraction's digits is an exact integer, and when it is below 2^53 one
+    // IEEE division by the exact 10^k is the one rounding (the number
+    // parser's own fast path). Most time stamps end here.
+    if (e - b <= 9) {
+        const int k = (int)(e - b);
+        uint64_t f = 0;
+        for (const char *q = b; q < e; q++) f = f * 10 + (uint64_t)(*q - '0');
+        const uint64_t mag = whole < 0 ? (uint64_t)0 - (uint64_t)whole : (uint64_t)whole;
+        const uint64_t limit = UINT64_C(1) << 53;
+        if (mag <= limit / QX_POW10_U64[k]) {
+            // whole + 0.f; for a negative whole, -(|whole| - 0.f).
+            const uint64_t scaled = mag * QX_POW10_U64[k];
+            const uint64_t w = whole < 0 ? scaled - f : scaled + f;
+            double value;
+            if (qx_clinger_fast_path<double>(w, -k, whole < 0, &value)) return value;
+        }
+    }
     bool sticky = false;
     if ((size_t)(e - b) > QX_FRACTION_KEEP) {
         sticky = true; // e[-1] is not '0', so the dropped digits are not all zero

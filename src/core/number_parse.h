@@ -260,8 +260,8 @@ static inline uint32_t qx_parse_four_digits(uint32_t v) {
 // exist it is recomputed from the digit text as the first 19 of them. The
 // explicit exponent saturates near 2^28 * 10, so no exponent arithmetic can
 // overflow whatever the input length.
-static inline qx_scanned_number qx_scan_decimal(const char *p, const char *last, uint32_t flags,
-                                                char decimal_point) {
+__attribute__((always_inline)) static inline qx_scanned_number qx_scan_decimal(const char *p, const char *last,
+                                                                               uint32_t flags, char decimal_point) {
     const bool json = (flags & QX_PARSE_JSON) != 0;
     qx_scanned_number n;
     n.exponent = 0;
@@ -738,19 +738,14 @@ static inline qx_adjusted_mantissa qx_digit_comp(const qx_scanned_number *number
 
 // ==== conversion driver ======================================================
 
-// Converts a valid scanned number to the correctly rounded T (round to
-// nearest, ties to even, whatever the processor's rounding mode) and writes
-// it. Returns QX_ERR_RANGE when a nonzero value rounds to zero or infinity
-// (the signed zero or infinity is still written), else QX_OK.
+// The conversion of a number the fast path cannot take (see below).
 template <typename T>
-[[nodiscard]] static inline qx_status qx_convert_decimal(const qx_scanned_number *number, T *out) {
+[[nodiscard]] __attribute__((noinline)) static qx_status qx_convert_decimal_slow(const qx_scanned_number *number,
+                                                                                T *out) {
     constexpr const qx_binary_format &F = qx_format_of<T>::f;
     typedef typename qx_format_of<T>::bits bits_t;
     const uint64_t w = number->mantissa;
     const int64_t q = number->exponent;
-    if (q >= F.clinger_min && q <= F.clinger_max && !number->too_many_digits &&
-        qx_clinger_fast_path<T>(w, q, number->negative, out))
-        return QX_OK;
     qx_adjusted_mantissa am = qx_compute_float<T>(q, w);
     if (number->too_many_digits && am.power2 >= 0) {
         // The exact value lies in [w, w + 1) * 10^q: equal results at both
@@ -764,6 +759,24 @@ template <typename T>
     memcpy(out, &bits, sizeof bits);
     if (w != 0 && ((am.mantissa == 0 && am.power2 == 0) || am.power2 == F.infinite_power)) return QX_ERR_RANGE;
     return QX_OK;
+}
+
+// Converts a valid scanned number to the correctly rounded T (round to
+// nearest, ties to even, whatever the processor's rounding mode) and writes
+// it. Returns QX_ERR_RANGE when a nonzero value rounds to zero or infinity
+// (the signed zero or infinity is still written), else QX_OK. The usual
+// number (few digits, small exponent) takes the exact fast path inline, in
+// its caller's loop together with the scan; the rest goes out of line.
+template <typename T>
+[[nodiscard]] __attribute__((always_inline)) static inline qx_status qx_convert_decimal(const qx_scanned_number *number,
+                                                                                       T *out) {
+    constexpr const qx_binary_format &F = qx_format_of<T>::f;
+    const uint64_t w = number->mantissa;
+    const int64_t q = number->exponent;
+    if (q >= F.clinger_min && q <= F.clinger_max && !number->too_many_digits &&
+        qx_clinger_fast_path<T>(w, q, number->negative, out))
+        return QX_OK;
+    return qx_convert_decimal_slow<T>(number, out);
 }
 
 // ==== public decimal parsers =================================================
