@@ -11,6 +11,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
+
+#include <vector>
 
 #include "datetime.h"
 #include "digits.h"
@@ -167,8 +170,139 @@ static inline bool qx_take_month_name(const char **p, const char *end, uint32_t 
     return QX_OK;
 }
 
-// Matches the whole text [s, end) against the format [fmt, fmt_end), as
-// strptime() reads it, and fills `out` and `frac`.
+// A format compiled once, for matching many texts: one step per directive,
+// per run of literal bytes and per white-space byte, and what the format
+// reads as a whole (which fields, whether %y or %I decides the year or the
+// hour: the later directive of each pair wins, as in the text it matches).
+enum qx_format_step_kind : uint8_t {
+    QX_STEP_LITERAL,    // bytes that must stand in the text as written
+    QX_STEP_SPACE,      // any run of white space, even an empty one
+    QX_STEP_NUMBER,     // 1..width digits (greedy) into a field, within [low, high]
+    QX_STEP_FIXED,      // exactly width digits into a field
+    QX_STEP_AMPM,       // "AM"/"PM" in any case
+    QX_STEP_SECONDS,    // as a number step, then an optional fraction
+    QX_STEP_ZONE,       // "Z", "+hhmm" or "+hh:mm"
+    QX_STEP_MONTH_NAME, // an English month name into the month field
+};
+
+// The numeric fields a format fills, with their defaults.
+enum qx_format_field : uint8_t {
+    QX_FIELD_YEAR, QX_FIELD_MONTH, QX_FIELD_DAY, QX_FIELD_YDAY, QX_FIELD_HOUR, QX_FIELD_MINUTE,
+    QX_FIELD_SECOND, QX_FORMAT_FIELDS
+};
+
+struct qx_format_step {
+    const char *literal;   // QX_STEP_LITERAL: the bytes, in the format string
+    uint32_t literal_len;
+    uint16_t low, high;    // QX_STEP_NUMBER, QX_STEP_SECONDS: the field's range
+    uint8_t kind;          // a qx_format_step_kind
+    uint8_t field;         // a qx_format_field
+    uint8_t width;
+    bool optional_space;   // %e: one space may stand before the digits
+};
+
+struct qx_compiled_format {
+    const qx_format_step *steps;
+    size_t count;
+    bool has_year, two_digit_year, has_month_day, has_yday, has_time, has_offset, twelve_hour;
+};
+
+// Compiles [fmt, fmt_end) into `steps`, which must hold `capacity` steps:
+// as many as the format has bytes always suffice. Returns QX_OK, or
+// QX_ERR_INVALID for an unknown directive or a "%" at the end, or
+// QX_ERR_BUFFER when `steps` is too small. The compiled format points into
+// the format string and `steps`, which must outlive it.
+[[nodiscard]] static inline qx_status qx_compile_datetime_format(const char *fmt, const char *fmt_end,
+                                                                 qx_format_step *steps, size_t capacity,
+                                                                 qx_compiled_format *out) {
+    qx_compiled_format c = {steps, 0, false, false, false, false, false, false, false};
+    const auto add = [&](qx_format_step step) {
+        if (c.count == capacity) return false;
+        steps[c.count++] = step;
+        return true;
+    };
+    const auto number = [](uint8_t field, uint8_t width, uint16_t low, uint16_t high) {
+        return qx_format_step{nullptr, 0, low, high, QX_STEP_NUMBER, field, width, false};
+    };
+    for (const char *f = fmt; f < fmt_end; f++) {
+        qx_format_step step = {nullptr, 0, 0, 0, QX_STEP_LITERAL, 0, 0, false};
+        if (*f != '%') {
+            if (qx_is_space((uint8_t)*f)) {
+                step.kind = QX_STEP_SPACE;
+            } else if (c.count > 0 && steps[c.count - 1].kind == QX_STEP_LITERAL &&
+                       steps[c.count - 1].literal + steps[c.count - 1].literal_len == f) {
+                steps[c.count - 1].literal_len++; // the run goes on
+                continue;
+            } else {
+                step.literal = f;
+                step.literal_len = 1;
+            }
+            if (!add(step)) return QX_ERR_BUFFER;
+            continue;
+        }
+        if (++f == fmt_end) return QX_ERR_INVALID;
+        switch (*f) {
+        case 'Y':
+            step = number(QX_FIELD_YEAR, 4, 0, 9999);
+            c.has_year = true;
+            c.two_digit_year = false;
+            break;
+        case 'y':
+            step = {nullptr, 0, 0, 99, QX_STEP_FIXED, QX_FIELD_YEAR, 2, false};
+            c.has_year = true;
+            c.two_digit_year = true;
+            break;
+        case 'm': step = number(QX_FIELD_MONTH, 2, 0, 99); c.has_month_day = true; break;
+        case 'e':
+        case 'd':
+            step = number(QX_FIELD_DAY, 2, 0, 99);
+            step.optional_space = *f == 'e';
+            c.has_month_day = true;
+            break;
+        case 'j': step = number(QX_FIELD_YDAY, 3, 0, 999); c.has_yday = true; break;
+        case 'H':
+            step = number(QX_FIELD_HOUR, 2, 0, 23);
+            c.twelve_hour = false;
+            c.has_time = true;
+            break;
+        case 'I':
+            step = number(QX_FIELD_HOUR, 2, 1, 12);
+            c.twelve_hour = true;
+            c.has_time = true;
+            break;
+        case 'p': step.kind = QX_STEP_AMPM; break;
+        case 'M': step = number(QX_FIELD_MINUTE, 2, 0, 59); c.has_time = true; break;
+        case 'S': step = number(QX_FIELD_SECOND, 2, 0, 60); c.has_time = true; break;
+        case 'O':
+            if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
+            f++;
+            step = number(QX_FIELD_SECOND, 2, 0, 60);
+            step.kind = QX_STEP_SECONDS;
+            c.has_time = true;
+            break;
+        case 'z': step.kind = QX_STEP_ZONE; c.has_offset = true; break;
+        case 'b':
+        case 'B':
+            step.kind = QX_STEP_MONTH_NAME;
+            c.has_month_day = true;
+            break;
+        case '%':
+            // A literal "%": the second byte of the pair in the format. Plain
+            // bytes right after it extend it as one run.
+            step.literal = f;
+            step.literal_len = 1;
+            break;
+        default:
+            return QX_ERR_INVALID;
+        }
+        if (!add(step)) return QX_ERR_BUFFER;
+    }
+    *out = c;
+    return QX_OK;
+}
+
+// Matches the whole text [s, end) against a compiled format, as strptime()
+// reads it, and fills `out` and `frac`. The format's directives:
 //   %Y 1-4 digits; %y 2 digits (00-68 are 2000-2068, 69-99 are 1969-1999);
 //   %m 1-2 digits 1-12; %d 1-2 digits; %e an optional space, then as %d;
 //   %j 1-3 digits, a day of the year (used when the format has no %m/%d);
@@ -187,114 +321,65 @@ static inline bool qx_take_month_name(const char **p, const char *end, uint32_t 
 // fields make a real date and time; QX_ERR_INVALID otherwise (an unknown
 // directive included), with `out` and `frac` untouched. Reads no byte
 // outside either range.
-[[nodiscard]] static inline qx_status qx_match_datetime_format(const char *fmt, const char *fmt_end,
-                                                               const char *s, const char *end,
-                                                               qx_datetime *out,
+[[nodiscard]] static inline qx_status qx_match_compiled_format(const qx_compiled_format *format, const char *s,
+                                                               const char *end, qx_datetime *out,
                                                                qx_fraction_digits *frac) {
-    uint32_t year_value = 0, month = 1, day = 1, yday = 0, hour = 0, minute = 0, second = 0;
+    if (!format->has_year) return QX_ERR_INVALID;
+    uint32_t field[QX_FORMAT_FIELDS] = {0, 1, 1, 0, 0, 0, 0};
     uint32_t nanosecond = 0;
     int32_t offset = 0;
-    bool have_year = false, two_digit_year = false, have_month_day = false, have_yday = false;
-    bool have_time = false, have_offset = false, twelve_hour = false, pm = false;
+    bool pm = false;
     qx_fraction_digits digits = {nullptr, nullptr};
     const char *p = s;
-    for (const char *f = fmt; f < fmt_end; f++) {
-        if (*f != '%') {
-            if (qx_is_space((uint8_t)*f)) {
-                while (p < end && qx_is_space((uint8_t)*p)) p++;
-                continue;
-            }
-            if (p >= end || *p != *f) return QX_ERR_INVALID;
-            p++;
-            continue;
-        }
-        if (++f == fmt_end) return QX_ERR_INVALID;
-        bool ok;
-        switch (*f) {
-        case 'Y':
-            ok = qx_take_number(&p, end, 4, &year_value);
-            have_year = true;
-            two_digit_year = false;
+    for (size_t k = 0; k < format->count; k++) {
+        const qx_format_step &step = format->steps[k];
+        switch (step.kind) {
+        case QX_STEP_LITERAL:
+            if ((size_t)(end - p) < step.literal_len || memcmp(p, step.literal, step.literal_len) != 0)
+                return QX_ERR_INVALID;
+            p += step.literal_len;
             break;
-        case 'y':
-            ok = qx_take_fixed(&p, end, 2, &year_value);
-            have_year = true;
-            two_digit_year = true;
+        case QX_STEP_SPACE:
+            while (p < end && qx_is_space((uint8_t)*p)) p++;
             break;
-        case 'm':
-            ok = qx_take_number(&p, end, 2, &month);
-            have_month_day = true;
-            break;
-        case 'e':
-            if (p < end && *p == ' ') p++;
-            [[fallthrough]];
-        case 'd':
-            ok = qx_take_number(&p, end, 2, &day);
-            have_month_day = true;
-            break;
-        case 'j':
-            ok = qx_take_number(&p, end, 3, &yday);
-            have_yday = true;
-            break;
-        case 'H':
-            ok = qx_take_number(&p, end, 2, &hour) && hour <= 23;
-            twelve_hour = false;
-            have_time = true;
-            break;
-        case 'I':
-            ok = qx_take_number(&p, end, 2, &hour) && hour >= 1 && hour <= 12;
-            twelve_hour = true;
-            have_time = true;
-            break;
-        case 'p':
-            ok = end - p >= 2 && (p[1] == 'M' || p[1] == 'm') &&
-                 (p[0] == 'A' || p[0] == 'a' || p[0] == 'P' || p[0] == 'p');
-            if (ok) {
-                pm = p[0] == 'P' || p[0] == 'p';
-                p += 2;
-            }
-            break;
-        case 'M':
-            ok = qx_take_number(&p, end, 2, &minute) && minute <= 59;
-            have_time = true;
-            break;
-        case 'S':
-            ok = qx_take_number(&p, end, 2, &second) && second <= 60;
-            have_time = true;
-            break;
-        case 'O':
-            if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
-            f++;
-            ok = qx_take_number(&p, end, 2, &second) && second <= 60;
-            if (ok && !qx_take_fraction(&p, end, &nanosecond, &digits)) {
+        case QX_STEP_NUMBER:
+        case QX_STEP_SECONDS: {
+            if (step.optional_space && p < end && *p == ' ') p++;
+            uint32_t v;
+            if (!qx_take_number(&p, end, step.width, &v) || v < step.low || v > step.high) return QX_ERR_INVALID;
+            field[step.field] = v;
+            if (step.kind == QX_STEP_SECONDS && !qx_take_fraction(&p, end, &nanosecond, &digits)) {
                 nanosecond = 0;
                 digits = {nullptr, nullptr};
             }
-            have_time = true;
             break;
-        case 'z':
-            ok = qx_take_zone(&p, end, true, QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset);
-            have_offset = true;
-            break;
-        case 'b':
-        case 'B':
-            ok = qx_take_month_name(&p, end, &month);
-            have_month_day = true;
-            break;
-        case '%':
-            ok = p < end && *p == '%';
-            if (ok) p++;
-            break;
-        default:
-            return QX_ERR_INVALID;
         }
-        if (!ok) return QX_ERR_INVALID;
+        case QX_STEP_FIXED:
+            if (!qx_take_fixed(&p, end, step.width, &field[step.field])) return QX_ERR_INVALID;
+            break;
+        case QX_STEP_AMPM:
+            if (end - p < 2 || !(p[1] == 'M' || p[1] == 'm') ||
+                !(p[0] == 'A' || p[0] == 'a' || p[0] == 'P' || p[0] == 'p'))
+                return QX_ERR_INVALID;
+            pm = p[0] == 'P' || p[0] == 'p';
+            p += 2;
+            break;
+        case QX_STEP_ZONE:
+            if (!qx_take_zone(&p, end, true, QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset)) return QX_ERR_INVALID;
+            break;
+        default: // QX_STEP_MONTH_NAME
+            if (!qx_take_month_name(&p, end, &field[QX_FIELD_MONTH])) return QX_ERR_INVALID;
+            break;
+        }
     }
-    if (p != end || !have_year) return QX_ERR_INVALID;
+    if (p != end) return QX_ERR_INVALID;
 
+    const uint32_t year_value = field[QX_FIELD_YEAR];
     int32_t year = (int32_t)year_value;
-    if (two_digit_year) year += year_value < 69 ? 2000 : 1900;
-    if (have_yday && !have_month_day) {
+    if (format->two_digit_year) year += year_value < 69 ? 2000 : 1900;
+    uint32_t month = field[QX_FIELD_MONTH], day = field[QX_FIELD_DAY], hour = field[QX_FIELD_HOUR];
+    if (format->has_yday && !format->has_month_day) {
+        const uint32_t yday = field[QX_FIELD_YDAY];
         const uint32_t len = qx_is_leap_year(year) ? 366 : 365;
         if (yday < 1 || yday > len) return QX_ERR_INVALID;
         const qx_civil c = qx_civil_from_days64(qx_days_from_civil64(year, 1, 1) + yday - 1);
@@ -302,20 +387,41 @@ static inline bool qx_take_month_name(const char **p, const char *end, uint32_t 
         day = c.day;
     }
     if (month < 1 || month > 12 || day < 1 || day > qx_days_in_month(year, month)) return QX_ERR_INVALID;
-    if (twelve_hour) hour = hour % 12 + (pm ? 12 : 0);
+    if (format->twelve_hour) hour = hour % 12 + (pm ? 12 : 0);
 
     out->year = year;
     out->month = (uint8_t)month;
     out->day = (uint8_t)day;
     out->hour = (uint8_t)hour;
-    out->minute = (uint8_t)minute;
-    out->second = (uint8_t)second;
+    out->minute = (uint8_t)field[QX_FIELD_MINUTE];
+    out->second = (uint8_t)field[QX_FIELD_SECOND];
     out->nanosecond = nanosecond;
-    out->offset = have_offset ? offset : 0;
-    out->has_time = have_time;
-    out->has_offset = have_offset;
+    out->offset = format->has_offset ? offset : 0;
+    out->has_time = format->has_time;
+    out->has_offset = format->has_offset;
     *frac = digits;
     return QX_OK;
+}
+
+// The same for a format given as its text, compiled for this one match (a
+// caller that matches many texts compiles once). Formats of more than 64
+// steps are compiled into memory of their own.
+[[nodiscard]] static inline qx_status qx_match_datetime_format(const char *fmt, const char *fmt_end,
+                                                               const char *s, const char *end,
+                                                               qx_datetime *out,
+                                                               qx_fraction_digits *frac) {
+    qx_format_step local[64];
+    std::vector<qx_format_step> heap;
+    qx_format_step *steps = local;
+    size_t capacity = 64;
+    if ((size_t)(fmt_end - fmt) > capacity) {
+        heap.resize((size_t)(fmt_end - fmt));
+        steps = heap.data();
+        capacity = heap.size();
+    }
+    qx_compiled_format format;
+    if (qx_compile_datetime_format(fmt, fmt_end, steps, capacity, &format) != QX_OK) return QX_ERR_INVALID;
+    return qx_match_compiled_format(&format, s, end, out, frac);
 }
 
 // ==== ISO-8601, the looser forms ============================================
