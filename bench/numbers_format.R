@@ -136,7 +136,7 @@ dir <- tempfile("qx-bench-")
 dir.create(dir)
 writeLines(core, file.path(dir, "core.cpp"))
 writeBin(x, file.path(dir, "x.bin"))
-if (system2("g++", c("-std=c++20", "-O2", "-Isrc", "-Isrc/core", "-o", file.path(dir, "core"),
+if (system2("g++", c(system2("tools/core-flags.sh", stdout = TRUE), "-O2", "-o", file.path(dir, "core"),
                      file.path(dir, "core.cpp"))) == 0) {
   system2(file.path(dir, "core"), file.path(dir, "x.bin"))
 }

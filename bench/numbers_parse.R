@@ -144,7 +144,7 @@ int main(int argc, char **argv) {
 src <- tempfile(fileext = ".cpp")
 bin <- tempfile()
 writeLines(core_src, src)
-status <- system2("g++", c("-std=c++20", "-O2", "-Isrc", "-Isrc/core", "-o", bin, src))
+status <- system2("g++", c(system2("tools/core-flags.sh", stdout = TRUE), "-O2", "-o", bin, src))
 if (status == 0) {
   out <- strsplit(system2(bin, files$doubles, stdout = TRUE), " ")[[1]]
   cat(sprintf("core alone (native, no R) on the random-double texts: %s MB/s, %.1f ns per number\n",

@@ -85,7 +85,7 @@ dir.create(dir)
 src <- file.path(dir, "sweep.cpp")
 bin <- file.path(dir, "sweep")
 writeLines(program, src)
-status <- system2("g++", c("-std=c++20", "-O2", "-Wall", "-Wextra", "-Werror", "-Isrc", "-Isrc/core",
+status <- system2("g++", c(system2("tools/core-flags.sh", "--strict", stdout = TRUE), "-O2",
                            "-o", bin, src, "-lm"))
 if (status != 0) stop("the sweep program does not compile")
 started <- Sys.time()
