@@ -285,10 +285,21 @@ static inline bool qx_local_record(qx_tz *tz, const qx_datetime *utc, bool with_
     int32_t offset;
     if (!qx_tz_offset_at(tz, s, &offset)) return false;
     const int32_t written = with_offset ? offset / 60 * 60 : offset;
-    // s + written is a whole number far below 2^53, so the double is exact
-    // and digits 0 adds no fraction of its own.
-    if (!qx_datetime_from_unix((double)(s + written), 0, local)) return false;
-    local->nanosecond = utc->nanosecond;
+    // The UTC record moved by `written` seconds (less than two days): within
+    // its day when it stays there, through the calendar when it does not.
+    *local = *utc;
+    int32_t second_of_day = utc->hour * 3600 + utc->minute * 60 + utc->second + written;
+    if (second_of_day < 0 || second_of_day >= 86400) {
+        const int32_t shift = second_of_day < 0 ? -((86399 - second_of_day) / 86400) : second_of_day / 86400;
+        second_of_day -= shift * 86400;
+        const qx_civil c = qx_civil_from_days64(qx_days_from_civil64(utc->year, utc->month, utc->day) + shift);
+        local->year = c.year;
+        local->month = (uint8_t)c.month;
+        local->day = (uint8_t)c.day;
+    }
+    local->hour = (uint8_t)(second_of_day / 3600);
+    local->minute = (uint8_t)(second_of_day / 60 % 60);
+    local->second = (uint8_t)(second_of_day % 60);
     local->offset = written;
     local->has_offset = with_offset;
     return true;
