@@ -58,6 +58,10 @@ cases <- list(
   list("1e6 date-times", "qx_parse_datetime", quote(qx_parse_datetime(stamps)))
 )
 
+# Every call once before any is timed: the first calls of a process pay for
+# growing its heap, which would make whichever case runs first look slow.
+for (case in cases) invisible(eval(case[[3]], env))
+
 # bench::mark per call; the ratio is on the fastest run, which moves far less
 # than the median on a shared machine.
 rows <- do.call(rbind, lapply(cases, function(case) {

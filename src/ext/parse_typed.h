@@ -49,13 +49,15 @@ static inline SEXPTYPE qx_type_sexptype(int type) {
     }
 }
 
-// One element's reading per type, each a single out-of-line function with
-// the core parser flattened into it. The element loops exist in several
-// variants (with or without an `na` set and trimming, guessing and forced
-// reads), and with a copy of the parser in each the compiler would stop
-// inlining it and call its scanner instead, which returns a large record
-// through memory for every element.
-__attribute__((noinline, flatten)) static inline bool qx_ext_read_double(const char *f, const char *l, char mark,
+// One element's reading per type. The element loops exist in several
+// variants (with or without an `na` set and trimming, the memo, guessing and
+// forced reads); the date readers are each a single out-of-line function
+// with the core parser flattened into it, since with a copy in each variant
+// the compiler would stop inlining the parser and call it instead. The
+// number scanner and the conversion's fast path always inline (see
+// core/number_parse.h), so the double reader inlines into each loop, which
+// measured faster than one shared out-of-line copy.
+__attribute__((always_inline)) static inline bool qx_ext_read_double(const char *f, const char *l, char mark,
                                                                   double *out) {
     return qx_read_double(f, l, mark, out);
 }
