@@ -72,8 +72,9 @@ wrong_inputs <- function() {
 
 # Each exported function with an input argument: what the message says it
 # must be, and which of wrong_inputs() it accepts. qx_info() takes no
-# argument and qx_problems() and qx_col_types() take any value, so they are
-# not here.
+# argument, qx_problems() and qx_col_types() take any value, and qx_locale()
+# and qx_col() take options rather than input (their checks are tested with
+# them), so they are not here.
 input_rules <- list(
   list(fun = "qx_utf8_valid", must = "a character or raw vector", accepts = "1"),
   list(fun = "qx_encode_hex", must = "a character vector, a raw vector or a list of raw vectors",
@@ -122,7 +123,7 @@ error_of <- function(fun, args) {
 test_that("every exported function refuses inputs of the wrong type the same way", {
   exported <- getNamespaceExports("quorix")
   expect_setequal(c(vapply(input_rules, `[[`, "", "fun"), "qx_info", "qx_problems", "qx_col_types",
-                    "qx_locale"),
+                    "qx_locale", "qx_col"),
                   exported)
   for (rule in input_rules) {
     arg <- if (is.null(rule$arg)) "x" else rule$arg
