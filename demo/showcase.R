@@ -207,6 +207,17 @@ cat(sprintf("  amounts equal to qx_parse_double() of the same text: %s\n",
 forced <- suppressWarnings(qx_type_convert(text_table, col_types = c(payload = "double")))
 cat(sprintf("  forcing payload to double: %d problems, first: %s\n", nrow(qx_problems(forced)),
             paste(unlist(qx_problems(forced)[1, ]), collapse = " | ")))
+# The stamps' wall times in another zone, and the day in another format,
+# each column with its own qx_col().
+local_table <- data.frame(
+  day = format(as.Date(text_table$day), "%d.%m.%Y"),
+  wall = format(qx_parse_datetime(text_table$stamp), "%Y-%m-%d %H:%M:%S", tz = "Asia/Tokyo")
+)
+own <- qx_type_convert(local_table, col_types = list(day = qx_col("D", format = "%d.%m.%Y"),
+                                                     wall = qx_col("T", tz = "Asia/Tokyo")))
+cat(sprintf("  own formats and zones (qx_col()): days equal %s, instants equal %s\n",
+            identical(own$day, as.Date(text_table$day)),
+            identical(as.numeric(own$wall), floor(as.numeric(qx_parse_datetime(text_table$stamp))))))
 big_table <- split_log(big)
 speed_line(sprintf("convert %d rows x %d columns", nrow(big_table), ncol(big_table)),
            timed(qx_type_convert(big_table), 3),
