@@ -13,6 +13,9 @@ suppressPackageStartupMessages({
 bench_dataset <- function(dataset, cases, n_items, env = parent.frame(), min_iterations = 3) {
   marks <- lapply(names(cases), function(name) {
     expr <- cases[[name]]
+    # A full collection first, so that each case pays for collecting its own
+    # garbage, not the previous case's.
+    invisible(gc())
     res <- bench::mark(eval(expr, env), iterations = min_iterations, check = FALSE,
                        filter_gc = FALSE, memory = FALSE)
     data.frame(dataset = dataset, fun = name, median = as.numeric(res$median),

@@ -170,8 +170,9 @@ static inline bool qx_take_month_name(const char **p, const char *end, uint32_t 
     return QX_OK;
 }
 
-// A format compiled once, for matching many texts: one step per directive,
-// per run of literal bytes and per white-space byte, and what the format
+// A format compiled once, for matching many texts: one step per directive
+// and per white-space byte, each with the run of literal bytes that follows
+// it (a run at the very start is a step of its own), and what the format
 // reads as a whole (which fields, whether %y or %I decides the year or the
 // hour: the later directive of each pair wins, as in the text it matches).
 enum qx_format_step_kind : uint8_t {
@@ -192,8 +193,8 @@ enum qx_format_field : uint8_t {
 };
 
 struct qx_format_step {
-    const char *literal;   // QX_STEP_LITERAL: the bytes, in the format string
-    uint32_t literal_len;
+    const char *literal;   // bytes that must follow what the step reads (a run of the
+    uint32_t literal_len;  // format's own bytes; for QX_STEP_LITERAL all it reads)
     uint16_t low, high;    // QX_STEP_NUMBER, QX_STEP_SECONDS: the field's range
     uint8_t kind;          // a qx_format_step_kind
     uint8_t field;         // a qx_format_field
@@ -229,9 +230,14 @@ struct qx_compiled_format {
         if (*f != '%') {
             if (qx_is_space((uint8_t)*f)) {
                 step.kind = QX_STEP_SPACE;
-            } else if (c.count > 0 && steps[c.count - 1].kind == QX_STEP_LITERAL &&
+            } else if (c.count > 0 && steps[c.count - 1].literal_len > 0 &&
                        steps[c.count - 1].literal + steps[c.count - 1].literal_len == f) {
                 steps[c.count - 1].literal_len++; // the run goes on
+                continue;
+            } else if (c.count > 0 && steps[c.count - 1].literal_len == 0) {
+                // The run follows the previous step: one step fewer to run.
+                steps[c.count - 1].literal = f;
+                steps[c.count - 1].literal_len = 1;
                 continue;
             } else {
                 step.literal = f;
@@ -287,8 +293,14 @@ struct qx_compiled_format {
             c.has_month_day = true;
             break;
         case '%':
-            // A literal "%": the second byte of the pair in the format. Plain
+            // A literal "%": the second byte of the pair in the format, after
+            // the previous step when that has no bytes of its own yet. Plain
             // bytes right after it extend it as one run.
+            if (c.count > 0 && steps[c.count - 1].literal_len == 0) {
+                steps[c.count - 1].literal = f;
+                steps[c.count - 1].literal_len = 1;
+                continue;
+            }
             step.literal = f;
             step.literal_len = 1;
             break;
@@ -335,9 +347,6 @@ struct qx_compiled_format {
         const qx_format_step &step = format->steps[k];
         switch (step.kind) {
         case QX_STEP_LITERAL:
-            if ((size_t)(end - p) < step.literal_len || memcmp(p, step.literal, step.literal_len) != 0)
-                return QX_ERR_INVALID;
-            p += step.literal_len;
             break;
         case QX_STEP_SPACE:
             while (p < end && qx_is_space((uint8_t)*p)) p++;
@@ -370,6 +379,13 @@ struct qx_compiled_format {
         default: // QX_STEP_MONTH_NAME
             if (!qx_take_month_name(&p, end, &field[QX_FIELD_MONTH])) return QX_ERR_INVALID;
             break;
+        }
+        if (step.literal_len) {
+            // Usually one separator byte: compared in place.
+            if ((size_t)(end - p) < step.literal_len) return QX_ERR_INVALID;
+            for (uint32_t j = 0; j < step.literal_len; j++)
+                if (p[j] != step.literal[j]) return QX_ERR_INVALID;
+            p += step.literal_len;
         }
     }
     if (p != end) return QX_ERR_INVALID;
