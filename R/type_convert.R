@@ -384,20 +384,22 @@ TYPE_WHAT <- c(logical = "logical values", integer = "integers", double = "doubl
 # values differ from those of `x`, `kept` those that stay (the others were
 # skipped: they go, and count as changed for a data.table's key and indices).
 rebuild_table <- function(columns, x, types, changed, kept = rep(TRUE, length(x))) {
-  attrs <- attributes(x)
+  # attributes() would expand automatic row names into 1..n (n integers made,
+  # then stored as explicit ones): they are carried in their internal,
+  # compact form instead.
+  row_names <- .row_names_info(x, 0L)
+  shell <- x
+  attr(shell, "row.names") <- NULL
+  attrs <- attributes(shell)
   attrs$names <- names(x)[kept]
-  columns <- columns[kept]
-  attributes(columns) <- attrs
-  # attributes() expands automatic row names into 1..n, which would then be
-  # stored as explicit ones.
-  if (.row_names_info(x) < 0L) attr(columns, "row.names") <- .set_row_names(nrow(x))
-  attr(columns, "problems") <- NULL  # from an earlier conversion of `x`
+  attrs$row.names <- row_names
+  attrs$problems <- NULL  # from an earlier conversion of `x`
   # readr's record of how it read the text (an attribute of class
   # "col_spec") says every column is character: no longer true.
-  for (name in names(Filter(function(a) inherits(a, "col_spec"), attributes(columns)))) {
-    attr(columns, name) <- NULL
-  }
-  attr(columns, "col_types") <- types
+  attrs <- attrs[!vapply(attrs, inherits, NA, "col_spec")]
+  attrs$col_types <- types
+  columns <- columns[kept]
+  attributes(columns) <- attrs
   if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed | !kept, kept)
   columns
 }
