@@ -246,8 +246,8 @@ check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(
   # Per-column formats and zones, from qx_col() entries of a list.
   options <- NULL
   if (is_plain(col_types, is.list)) {
-    spec <- vapply(col_types, inherits, NA, "qx_col")
-    single <- spec | vapply(col_types, function(t) is_plain(t, is.character) && length(t) == 1L, NA)
+    custom <- vapply(col_types, inherits, NA, "qx_col")
+    single <- custom | vapply(col_types, function(t) is_plain(t, is.character) && length(t) == 1L, NA)
     if (!all(single)) {
       i <- which(!single)[1]
       label <- if (is.null(names(col_types)) || names(col_types)[i] == "") i else
@@ -255,12 +255,8 @@ check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(
       abort_must(sprintf("%s[[%s]]", arg, label), "a single type name or a qx_col()", col_types[[i]],
                  call)
     }
-    if (any(spec)) {
-      options <- lapply(col_types, function(t) if (inherits(t, "qx_col")) t)
-      col_types <- vapply(col_types, function(t) if (inherits(t, "qx_col")) t$type else t, "")
-    } else {
-      col_types <- vapply(col_types, identity, "")
-    }
+    if (any(custom)) options <- lapply(col_types, function(t) if (inherits(t, "qx_col")) t)
+    col_types <- vapply(col_types, function(t) if (inherits(t, "qx_col")) t$type else t, "")
   } else if (!is_plain(col_types, is.character)) {
     abort_must(arg, "NULL, a character vector or a list", col_types, call)
   }

@@ -543,6 +543,21 @@ static inline uint32_t qx_fraction_width(uint32_t f) {
 // years either side of 1970, which keeps every day count within 32 bits.
 static constexpr double QX_UNIX_SECONDS_MAX = 180000000000000.0;
 
+// Sets a record's date fields to a civil date.
+static inline void qx_set_date(qx_datetime *dt, qx_civil c) {
+    dt->year = c.year;
+    dt->month = (uint8_t)c.month;
+    dt->day = (uint8_t)c.day;
+}
+
+// Sets a record's hour, minute and second to a second of the day
+// (0..86399).
+static inline void qx_set_time_of_day(qx_datetime *dt, uint32_t second_of_day) {
+    dt->hour = (uint8_t)(second_of_day / 3600);
+    dt->minute = (uint8_t)(second_of_day / 60 % 60);
+    dt->second = (uint8_t)(second_of_day % 60);
+}
+
 // The UTC record of `seconds` since 1970-01-01T00:00:00Z, its fraction
 // rounded half up to `digits` decimals (0..9; above 9 counts as 9) or, for a
 // negative `digits`, to microseconds. A fraction that rounds to a whole
@@ -563,14 +578,8 @@ static constexpr double QX_UNIX_SECONDS_MAX = 180000000000000.0;
     }
     int64_t days = s / 86400;
     if (days * 86400 > s) days--; // floor for negative seconds
-    const uint32_t second_of_day = (uint32_t)(s - days * 86400);
-    const qx_civil c = qx_civil_from_days((int32_t)days);
-    dt->year = c.year;
-    dt->month = (uint8_t)c.month;
-    dt->day = (uint8_t)c.day;
-    dt->hour = (uint8_t)(second_of_day / 3600);
-    dt->minute = (uint8_t)(second_of_day / 60 % 60);
-    dt->second = (uint8_t)(second_of_day % 60);
+    qx_set_date(dt, qx_civil_from_days((int32_t)days));
+    qx_set_time_of_day(dt, (uint32_t)(s - days * 86400));
     dt->nanosecond = fraction * (uint32_t)(1000000000u / scale);
     dt->offset = 0;
     dt->has_time = true;

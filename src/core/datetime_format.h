@@ -225,25 +225,31 @@ struct qx_compiled_format {
     const auto number = [](uint8_t field, uint8_t width, uint16_t low, uint16_t high) {
         return qx_format_step{nullptr, 0, low, high, QX_STEP_NUMBER, field, width, false};
     };
+    // The literal byte of the format at `at`: it extends the run it directly
+    // follows in the format, else rides on the previous step when that has
+    // no bytes of its own yet (one step fewer to run), else starts a step.
+    const auto literal_byte = [&](const char *at) {
+        if (c.count > 0) {
+            qx_format_step &last = steps[c.count - 1];
+            if (last.literal_len > 0 && last.literal + last.literal_len == at) {
+                last.literal_len++;
+                return true;
+            }
+            if (last.literal_len == 0) {
+                last.literal = at;
+                last.literal_len = 1;
+                return true;
+            }
+        }
+        return add({at, 1, 0, 0, QX_STEP_LITERAL, 0, 0, false});
+    };
     for (const char *f = fmt; f < fmt_end; f++) {
         qx_format_step step = {nullptr, 0, 0, 0, QX_STEP_LITERAL, 0, 0, false};
         if (*f != '%') {
-            if (qx_is_space((uint8_t)*f)) {
-                step.kind = QX_STEP_SPACE;
-            } else if (c.count > 0 && steps[c.count - 1].literal_len > 0 &&
-                       steps[c.count - 1].literal + steps[c.count - 1].literal_len == f) {
-                steps[c.count - 1].literal_len++; // the run goes on
-                continue;
-            } else if (c.count > 0 && steps[c.count - 1].literal_len == 0) {
-                // The run follows the previous step: one step fewer to run.
-                steps[c.count - 1].literal = f;
-                steps[c.count - 1].literal_len = 1;
-                continue;
-            } else {
-                step.literal = f;
-                step.literal_len = 1;
-            }
-            if (!add(step)) return QX_ERR_BUFFER;
+            const bool added = qx_is_space((uint8_t)*f)
+                                   ? add({nullptr, 0, 0, 0, QX_STEP_SPACE, 0, 0, false})
+                                   : literal_byte(f);
+            if (!added) return QX_ERR_BUFFER;
             continue;
         }
         if (++f == fmt_end) return QX_ERR_INVALID;
@@ -293,17 +299,11 @@ struct qx_compiled_format {
             c.has_month_day = true;
             break;
         case '%':
-            // A literal "%": the second byte of the pair in the format, after
-            // the previous step when that has no bytes of its own yet. Plain
-            // bytes right after it extend it as one run.
-            if (c.count > 0 && steps[c.count - 1].literal_len == 0) {
-                steps[c.count - 1].literal = f;
-                steps[c.count - 1].literal_len = 1;
-                continue;
-            }
-            step.literal = f;
-            step.literal_len = 1;
-            break;
+            // A literal "%": the second byte of the pair in the format (the
+            // first is never part of a run, so this one starts or joins none
+            // before it; plain bytes right after it extend it).
+            if (!literal_byte(f)) return QX_ERR_BUFFER;
+            continue;
         default:
             return QX_ERR_INVALID;
         }

@@ -290,16 +290,12 @@ static inline bool qx_local_record(qx_tz *tz, const qx_datetime *utc, bool with_
     *local = *utc;
     int32_t second_of_day = utc->hour * 3600 + utc->minute * 60 + utc->second + written;
     if (second_of_day < 0 || second_of_day >= 86400) {
-        const int32_t shift = second_of_day < 0 ? -((86399 - second_of_day) / 86400) : second_of_day / 86400;
+        int32_t shift = second_of_day / 86400;
+        if (shift * 86400 > second_of_day) shift--; // floor for a time before midnight
         second_of_day -= shift * 86400;
-        const qx_civil c = qx_civil_from_days64(qx_days_from_civil64(utc->year, utc->month, utc->day) + shift);
-        local->year = c.year;
-        local->month = (uint8_t)c.month;
-        local->day = (uint8_t)c.day;
+        qx_set_date(local, qx_civil_from_days64(qx_days_from_civil64(utc->year, utc->month, utc->day) + shift));
     }
-    local->hour = (uint8_t)(second_of_day / 3600);
-    local->minute = (uint8_t)(second_of_day / 60 % 60);
-    local->second = (uint8_t)(second_of_day % 60);
+    qx_set_time_of_day(local, (uint32_t)second_of_day);
     local->offset = written;
     local->has_offset = with_offset;
     return true;

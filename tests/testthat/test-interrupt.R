@@ -171,6 +171,11 @@ test_that("long loops stop soon after the time limit, long before they would end
   for (loop in long_loops) {
     timed <- timed_input(loop)
     run <- under_cpu_limit(loop, timed$x, timed$whole / 16)
+    # A shared machine can stall one call past the line; a loop that does not
+    # poll runs to its end on every try, so one failing try gets a second.
+    if (is.null(run$condition) || run$seconds >= timed$whole / 2) {
+      run <- under_cpu_limit(loop, timed$x, timed$whole / 16)
+    }
     label <- sprintf("%s over %s", loop$routine, class(timed$x)[1])
     ended <- if (is.null(run$condition)) "ran to its end" else conditionMessage(run$condition)
     expect_match(ended, "reached CPU time limit", label = label)

@@ -11,49 +11,37 @@ source(file.path(testthat_dir, "helper-routines.R"))
 
 # ---- every registered entry point, with the sample arguments the tests use
 
-registered <- vapply(getDLLRegisteredRoutines("quorix")$.Call, `[[`, "", "name")
-calls <- representative_calls()
-no_sample <- setdiff(registered, names(calls))
-if (length(no_sample) > 0) {
-  stop("no sample call for the registered routine(s): ", paste(no_sample, collapse = ", "),
-       "; add one to representative_calls()")
-}
-not_registered <- setdiff(names(calls), registered)
-if (length(not_registered) > 0) {
-  stop("sample calls for routines that are not registered: ", paste(not_registered, collapse = ", "))
+# Every routine registered under `interface` (".Call" or ".External") called
+# with its sample arguments from `calls`, made by the helper named `helper`;
+# stops when a routine has no sample or a sample no routine. Returns the
+# failures, one line each.
+call_every_routine <- function(interface, calls, helper) {
+  registered <- vapply(getDLLRegisteredRoutines("quorix")[[interface]], `[[`, "", "name")
+  no_sample <- setdiff(registered, names(calls))
+  if (length(no_sample) > 0) {
+    stop(sprintf("no sample call for the %s routine(s): %s; add one to %s()", interface,
+                 paste(no_sample, collapse = ", "), helper))
+  }
+  not_registered <- setdiff(names(calls), registered)
+  if (length(not_registered) > 0) {
+    stop(sprintf("sample calls for %s routines that are not registered: %s", interface,
+                 paste(not_registered, collapse = ", ")))
+  }
+  failed <- character(0)
+  for (name in registered) {
+    value <- tryCatch(do.call(interface, c(list(get(name, envir = asNamespace("quorix"))), calls[[name]])),
+                      error = function(e) e)
+    if (inherits(value, "error")) {
+      failed <- c(failed, sprintf("%s: %s", name, conditionMessage(value)))
+    }
+    cat(sprintf("%-40s %s\n", name, if (inherits(value, "error")) "error" else "ok"))
+  }
+  failed
 }
 
-failed <- character(0)
-for (name in registered) {
-  value <- tryCatch(do.call(.Call, c(list(get(name, envir = asNamespace("quorix"))), calls[[name]])),
-                    error = function(e) e)
-  if (inherits(value, "error")) {
-    failed <- c(failed, sprintf("%s: %s", name, conditionMessage(value)))
-  }
-  cat(sprintf("%-40s %s\n", name, if (inherits(value, "error")) "error" else "ok"))
-}
-
-# The R layer's own routines (.External), each with its sample arguments.
-registered_ext <- vapply(getDLLRegisteredRoutines("quorix")$.External, `[[`, "", "name")
-ext_calls <- representative_ext_calls()
-no_sample <- setdiff(registered_ext, names(ext_calls))
-if (length(no_sample) > 0) {
-  stop("no sample call for the .External routine(s): ", paste(no_sample, collapse = ", "),
-       "; add one to representative_ext_calls()")
-}
-not_registered <- setdiff(names(ext_calls), registered_ext)
-if (length(not_registered) > 0) {
-  stop("sample calls for .External routines that are not registered: ",
-       paste(not_registered, collapse = ", "))
-}
-for (name in registered_ext) {
-  value <- tryCatch(do.call(.External, c(list(get(name, envir = asNamespace("quorix"))), ext_calls[[name]])),
-                    error = function(e) e)
-  if (inherits(value, "error")) {
-    failed <- c(failed, sprintf("%s: %s", name, conditionMessage(value)))
-  }
-  cat(sprintf("%-40s %s\n", name, if (inherits(value, "error")) "error" else "ok"))
-}
+# The module's entry points (.Call) and the R layer's own routines (.External).
+failed <- c(call_every_routine(".Call", representative_calls(), "representative_calls"),
+            call_every_routine(".External", representative_ext_calls(), "representative_ext_calls"))
 
 # ---- main paths of each subsystem through the user functions, over lengths
 # that cross the block sizes of the vectorised loops and mixing good and bad
