@@ -8,6 +8,7 @@
 //     digits are the nanoseconds;
 //   - the record written back in a canonical format and matched under it
 //     gives the same record;
+//   - a format's fixed layout reads the text as the format's steps do;
 //   - the loose ISO reader on the text keeps the same field ranges, and
 //     agrees with the strict parser wherever that one reads the whole text;
 //   - seconds plus any fraction the matchers found equal strtod() of the
@@ -83,6 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             back.has_offset = r.has_offset;
             back.offset = r.offset;
             FUZZ_CHECK(same(back, r));
+        }
+    }
+
+    // A format's fixed layout reads a text as its steps do.
+    if (fmt.n <= 64) {
+        qx_format_step steps[64];
+        qx_compiled_format with_layout;
+        if (qx_compile_datetime_format(fb, fe, steps, 64, &with_layout) == QX_OK) {
+            qx_compiled_format steps_only = with_layout;
+            steps_only.layout = qx_format_layout{};
+            qx_datetime a, b;
+            qx_fraction_digits fa = {nullptr, nullptr}, fbd = {nullptr, nullptr};
+            const qx_status sa = qx_match_compiled_format(&with_layout, tb, te, &a, &fa);
+            const qx_status sb = qx_match_compiled_format(&steps_only, tb, te, &b, &fbd);
+            FUZZ_CHECK(sa == sb);
+            if (sa == QX_OK) FUZZ_CHECK(same(a, b) && fa.begin == fbd.begin && fa.end == fbd.end);
         }
     }
 

@@ -202,11 +202,79 @@ struct qx_format_step {
     bool optional_space;   // %e: one space may stand before the digits
 };
 
-struct qx_compiled_format {
-    const qx_format_step *steps;
-    size_t count;
-    bool has_year, two_digit_year, has_month_day, has_yday, has_time, has_offset, twelve_hour;
+// The one text layout of a format whose every step has one width: numbers
+// at their full width (zero-padded, as machines write them), its literal
+// bytes, one ' ' per white-space step; and at most a fraction after a %OS
+// that ends the format. A text of exactly that layout is checked a word at a
+// time and its fields are read at fixed places, without running the steps;
+// texts of any other shape run the steps. len 0: the format has no layout
+// (%e, %p, %z, %b/%B, or one longer than QX_LAYOUT_BYTES).
+static constexpr size_t QX_LAYOUT_BYTES = 32;
+static constexpr size_t QX_LAYOUT_NUMBERS = 16;
+
+struct qx_layout_number {
+    uint8_t at, width, field;
+    uint16_t low, high;
 };
+
+struct qx_format_layout {
+    uint8_t len = 0;
+    bool fraction_tail = false; // a %OS ends the format: ".ddd" may follow len
+    uint8_t number_count = 0;
+    qx_layout_number numbers[QX_LAYOUT_NUMBERS] = {};
+    uint8_t literal[QX_LAYOUT_BYTES] = {};      // the bytes at literal places
+    uint8_t literal_mask[QX_LAYOUT_BYTES] = {}; // 0xFF at literal places
+    uint8_t digit_mask[QX_LAYOUT_BYTES] = {};   // 0xFF at digit places
+};
+
+struct qx_compiled_format {
+    const qx_format_step *steps = nullptr;
+    size_t count = 0;
+    bool has_year = false, two_digit_year = false, has_month_day = false, has_yday = false,
+         has_time = false, has_offset = false, twelve_hour = false;
+    qx_format_layout layout;
+};
+
+// Plans c's layout from its steps (leaves it empty when there is none).
+static inline void qx_plan_format_layout(qx_compiled_format *c) {
+    qx_format_layout l;
+    size_t at = 0;
+    const auto literal = [&](uint8_t byte) {
+        if (at == QX_LAYOUT_BYTES) return false;
+        l.literal[at] = byte;
+        l.literal_mask[at] = 0xFF;
+        at++;
+        return true;
+    };
+    const auto number = [&](const qx_format_step &step, uint16_t low, uint16_t high) {
+        if (l.number_count == QX_LAYOUT_NUMBERS || QX_LAYOUT_BYTES - at < step.width) return false;
+        l.numbers[l.number_count++] = {(uint8_t)at, step.width, step.field, low, high};
+        for (uint8_t k = 0; k < step.width; k++) l.digit_mask[at++] = 0xFF;
+        return true;
+    };
+    for (size_t k = 0; k < c->count; k++) {
+        const qx_format_step &step = c->steps[k];
+        bool placed;
+        switch (step.kind) {
+        case QX_STEP_LITERAL: placed = true; break;
+        // A run of white space in the text is one ' ' in the layout; the
+        // byte after it is never white space (a format's white-space bytes
+        // are all space steps, each its own ' ' here).
+        case QX_STEP_SPACE: placed = literal(' '); break;
+        case QX_STEP_NUMBER: placed = !step.optional_space && number(step, step.low, step.high); break;
+        case QX_STEP_FIXED: placed = number(step, 0, UINT16_MAX); break;
+        case QX_STEP_SECONDS:
+            placed = k + 1 == c->count && step.literal_len == 0 && number(step, step.low, step.high);
+            l.fraction_tail = placed;
+            break;
+        default: placed = false; break;
+        }
+        for (uint32_t j = 0; placed && j < step.literal_len; j++) placed = literal((uint8_t)step.literal[j]);
+        if (!placed) return;
+    }
+    l.len = (uint8_t)at;
+    c->layout = l;
+}
 
 // Compiles [fmt, fmt_end) into `steps`, which must hold `capacity` steps:
 // as many as the format has bytes always suffice. Returns QX_OK, or
@@ -216,7 +284,8 @@ struct qx_compiled_format {
 [[nodiscard]] static inline qx_status qx_compile_datetime_format(const char *fmt, const char *fmt_end,
                                                                  qx_format_step *steps, size_t capacity,
                                                                  qx_compiled_format *out) {
-    qx_compiled_format c = {steps, 0, false, false, false, false, false, false, false};
+    qx_compiled_format c;
+    c.steps = steps;
     const auto add = [&](qx_format_step step) {
         if (c.count == capacity) return false;
         steps[c.count++] = step;
@@ -309,8 +378,141 @@ struct qx_compiled_format {
         }
         if (!add(step)) return QX_ERR_BUFFER;
     }
+    qx_plan_format_layout(&c);
     *out = c;
     return QX_OK;
+}
+
+// The fields a format reads, with their defaults: month and day 1, the
+// rest 0.
+static constexpr uint32_t QX_FIELD_DEFAULTS[QX_FORMAT_FIELDS] = {0, 1, 1, 0, 0, 0, 0};
+
+// The text's fields by the format's layout (see qx_format_layout), when the
+// text has exactly that layout and every field is in its range; false sends
+// the text to the steps (field[] may then hold some of its numbers).
+static inline bool qx_read_layout(const qx_format_layout *l, const char *s, const char *end,
+                                  uint32_t field[QX_FORMAT_FIELDS], uint32_t *nanosecond,
+                                  qx_fraction_digits *digits) {
+    const size_t n = (size_t)(end - s);
+    if (l->len == 0 || n < l->len || (n > l->len && !l->fraction_tail)) return false;
+    // Word by word: the literal places hold their bytes, the digit places
+    // hold digits (a byte is a digit when its high nibble is 3 and adding 6
+    // keeps it so; a carry out of a byte can only make its neighbour fail).
+    // Words start every 8 bytes, the last one 8 bytes before the layout's end
+    // (overlapping the one before), so every load is a whole word inside the
+    // text; a layout shorter than a word is checked byte by byte.
+    constexpr uint64_t ones = UINT64_C(0x0101010101010101);
+    uint64_t bad = 0;
+    const auto check = [&](uint64_t x, size_t at) {
+        uint64_t lit, lit_mask, dig_mask;
+        memcpy(&lit, l->literal + at, 8);
+        memcpy(&lit_mask, l->literal_mask + at, 8);
+        memcpy(&dig_mask, l->digit_mask + at, 8);
+        const uint64_t high = 0xF0 * ones & dig_mask, three = 0x30 * ones & dig_mask;
+        bad |= ((x ^ lit) & lit_mask) | ((x & high) ^ three) | (((x + 0x06 * ones) & high) ^ three);
+    };
+    if (l->len >= 8) {
+        uint64_t x;
+        for (size_t at = 0; at + 8 < l->len; at += 8) {
+            memcpy(&x, s + at, 8);
+            check(x, at);
+        }
+        memcpy(&x, s + l->len - 8, 8);
+        check(x, l->len - 8);
+    } else {
+        for (size_t at = 0; at < l->len; at++) {
+            const uint8_t c = (uint8_t)s[at];
+            bad |= l->digit_mask[at] ? !qx_is_digit((char)c) : (uint8_t)(c ^ l->literal[at]);
+        }
+    }
+    if (bad) return false;
+    for (uint8_t k = 0; k < l->number_count; k++) {
+        const qx_layout_number &num = l->numbers[k];
+        const char *d = s + num.at;
+        uint32_t v;
+        switch (num.width) { // 2 and 4 are most fields; the rest loop
+        case 2: v = (uint32_t)(d[0] - '0') * 10 + (uint32_t)(d[1] - '0'); break;
+        case 4:
+            v = (uint32_t)(d[0] - '0') * 1000 + (uint32_t)(d[1] - '0') * 100 + (uint32_t)(d[2] - '0') * 10 +
+                (uint32_t)(d[3] - '0');
+            break;
+        default:
+            v = 0;
+            for (uint8_t j = 0; j < num.width; j++) v = v * 10 + (uint32_t)(d[j] - '0');
+        }
+        if (v < num.low || v > num.high) return false;
+        field[num.field] = v;
+    }
+    if (n > l->len) {
+        const char *p = s + l->len;
+        if (!qx_take_fraction(&p, end, nanosecond, digits) || p != end) return false;
+    }
+    return true;
+}
+
+// The text's fields by running the format's steps over it; true when the
+// steps use the text up. Out of line: texts of the format's layout, most of
+// them, never come here.
+__attribute__((noinline)) static bool qx_run_format_steps(const qx_compiled_format *format, const char *s, const char *end,
+                                       uint32_t field[QX_FORMAT_FIELDS], uint32_t *nanosecond_out,
+                                       int32_t *offset_out, bool *pm_out, qx_fraction_digits *digits_out) {
+    uint32_t nanosecond = 0;
+    int32_t offset = 0;
+    bool pm = false;
+    qx_fraction_digits digits = {nullptr, nullptr};
+    memcpy(field, QX_FIELD_DEFAULTS, sizeof QX_FIELD_DEFAULTS);
+    const char *p = s;
+    for (size_t k = 0; k < format->count; k++) {
+        const qx_format_step &step = format->steps[k];
+        switch (step.kind) {
+        case QX_STEP_LITERAL:
+            break;
+        case QX_STEP_SPACE:
+            while (p < end && qx_is_space((uint8_t)*p)) p++;
+            break;
+        case QX_STEP_NUMBER:
+        case QX_STEP_SECONDS: {
+            if (step.optional_space && p < end && *p == ' ') p++;
+            uint32_t v;
+            if (!qx_take_number(&p, end, step.width, &v) || v < step.low || v > step.high) return false;
+            field[step.field] = v;
+            if (step.kind == QX_STEP_SECONDS && !qx_take_fraction(&p, end, &nanosecond, &digits)) {
+                nanosecond = 0;
+                digits = {nullptr, nullptr};
+            }
+            break;
+        }
+        case QX_STEP_FIXED:
+            if (!qx_take_fixed(&p, end, step.width, &field[step.field])) return false;
+            break;
+        case QX_STEP_AMPM:
+            if (end - p < 2 || !(p[1] == 'M' || p[1] == 'm') ||
+                !(p[0] == 'A' || p[0] == 'a' || p[0] == 'P' || p[0] == 'p'))
+                return false;
+            pm = p[0] == 'P' || p[0] == 'p';
+            p += 2;
+            break;
+        case QX_STEP_ZONE:
+            if (!qx_take_zone(&p, end, true, QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset)) return false;
+            break;
+        default: // QX_STEP_MONTH_NAME
+            if (!qx_take_month_name(&p, end, &field[QX_FIELD_MONTH])) return false;
+            break;
+        }
+        if (step.literal_len) {
+            // Usually one separator byte: compared in place.
+            if ((size_t)(end - p) < step.literal_len) return false;
+            for (uint32_t j = 0; j < step.literal_len; j++)
+                if (p[j] != step.literal[j]) return false;
+            p += step.literal_len;
+        }
+    }
+    if (p != end) return false;
+    *nanosecond_out = nanosecond;
+    *offset_out = offset;
+    *pm_out = pm;
+    *digits_out = digits;
+    return true;
 }
 
 // Matches the whole text [s, end) against a compiled format, as strptime()
@@ -333,62 +535,19 @@ struct qx_compiled_format {
 // fields make a real date and time; QX_ERR_INVALID otherwise (an unknown
 // directive included), with `out` and `frac` untouched. Reads no byte
 // outside either range.
-[[nodiscard]] static inline qx_status qx_match_compiled_format(const qx_compiled_format *format, const char *s,
+[[nodiscard]] __attribute__((always_inline)) static inline qx_status qx_match_compiled_format(const qx_compiled_format *format, const char *s,
                                                                const char *end, qx_datetime *out,
                                                                qx_fraction_digits *frac) {
     if (!format->has_year) return QX_ERR_INVALID;
-    uint32_t field[QX_FORMAT_FIELDS] = {0, 1, 1, 0, 0, 0, 0};
+    uint32_t field[QX_FORMAT_FIELDS];
+    memcpy(field, QX_FIELD_DEFAULTS, sizeof QX_FIELD_DEFAULTS);
     uint32_t nanosecond = 0;
     int32_t offset = 0;
     bool pm = false;
     qx_fraction_digits digits = {nullptr, nullptr};
-    const char *p = s;
-    for (size_t k = 0; k < format->count; k++) {
-        const qx_format_step &step = format->steps[k];
-        switch (step.kind) {
-        case QX_STEP_LITERAL:
-            break;
-        case QX_STEP_SPACE:
-            while (p < end && qx_is_space((uint8_t)*p)) p++;
-            break;
-        case QX_STEP_NUMBER:
-        case QX_STEP_SECONDS: {
-            if (step.optional_space && p < end && *p == ' ') p++;
-            uint32_t v;
-            if (!qx_take_number(&p, end, step.width, &v) || v < step.low || v > step.high) return QX_ERR_INVALID;
-            field[step.field] = v;
-            if (step.kind == QX_STEP_SECONDS && !qx_take_fraction(&p, end, &nanosecond, &digits)) {
-                nanosecond = 0;
-                digits = {nullptr, nullptr};
-            }
-            break;
-        }
-        case QX_STEP_FIXED:
-            if (!qx_take_fixed(&p, end, step.width, &field[step.field])) return QX_ERR_INVALID;
-            break;
-        case QX_STEP_AMPM:
-            if (end - p < 2 || !(p[1] == 'M' || p[1] == 'm') ||
-                !(p[0] == 'A' || p[0] == 'a' || p[0] == 'P' || p[0] == 'p'))
-                return QX_ERR_INVALID;
-            pm = p[0] == 'P' || p[0] == 'p';
-            p += 2;
-            break;
-        case QX_STEP_ZONE:
-            if (!qx_take_zone(&p, end, true, QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset)) return QX_ERR_INVALID;
-            break;
-        default: // QX_STEP_MONTH_NAME
-            if (!qx_take_month_name(&p, end, &field[QX_FIELD_MONTH])) return QX_ERR_INVALID;
-            break;
-        }
-        if (step.literal_len) {
-            // Usually one separator byte: compared in place.
-            if ((size_t)(end - p) < step.literal_len) return QX_ERR_INVALID;
-            for (uint32_t j = 0; j < step.literal_len; j++)
-                if (p[j] != step.literal[j]) return QX_ERR_INVALID;
-            p += step.literal_len;
-        }
-    }
-    if (p != end) return QX_ERR_INVALID;
+    if (!qx_read_layout(&format->layout, s, end, field, &nanosecond, &digits) &&
+        !qx_run_format_steps(format, s, end, field, &nanosecond, &offset, &pm, &digits))
+        return QX_ERR_INVALID;
 
     const uint32_t year_value = field[QX_FIELD_YEAR];
     int32_t year = (int32_t)year_value;
@@ -525,17 +684,12 @@ struct qx_compiled_format {
 // exact text runs to hundreds of digits: the writer gives them so.)
 static constexpr size_t QX_FRACTION_KEEP = 1100;
 
-// The double nearest to whole + 0.<digits> (round to nearest, ties to even):
-// `whole` is a count of seconds (any int64), `frac` the digits of a fraction
-// as the matchers above give them (empty for none). The sum is formed as
-// decimal text and read by the correctly rounded number parser, so no
-// intermediate rounding happens; a negative whole with a fraction is written
-// as the negative of (|whole| - 1) + (1 - fraction), the nines' complement of
-// the digits plus one in the last place.
-[[nodiscard]] static inline double qx_seconds_with_fraction(int64_t whole, qx_fraction_digits frac) {
-    const char *b = frac.begin, *e = frac.end;
-    while (e > b && e[-1] == '0') e--; // trailing zeros change nothing
-    if (b == e) return (double)whole;
+// qx_seconds_with_fraction (below) for a fraction [b, e) of one or more
+// digits, the last not '0'. Out of line: most calls have no fraction, which
+// the inline function answers itself.
+[[nodiscard]] __attribute__((noinline)) static double qx_seconds_with_fraction_digits(int64_t whole,
+                                                                                     const char *b,
+                                                                                     const char *e) {
     // Up to nine digits on a whole part below 2^53: |whole| * 10^k -+ the
     // fraction's digits is an exact integer, and when it is below 2^53 one
     // IEEE division by the exact 10^k is the one rounding (the number
@@ -582,6 +736,20 @@ static constexpr size_t QX_FRACTION_KEEP = 1100;
     const qx_parse_result r = qx_parse_f64(text, p, &value, 0, '.');
     (void)r; // the text is a valid number by construction
     return value;
+}
+
+// The double nearest to whole + 0.<digits> (round to nearest, ties to even):
+// `whole` is a count of seconds (any int64), `frac` the digits of a fraction
+// as the matchers above give them (empty for none). The sum is formed as
+// decimal text and read by the correctly rounded number parser, so no
+// intermediate rounding happens; a negative whole with a fraction is written
+// as the negative of (|whole| - 1) + (1 - fraction), the nines' complement of
+// the digits plus one in the last place.
+[[nodiscard]] static inline double qx_seconds_with_fraction(int64_t whole, qx_fraction_digits frac) {
+    const char *b = frac.begin, *e = frac.end;
+    while (e > b && e[-1] == '0') e--; // trailing zeros change nothing
+    if (b == e) return (double)whole;
+    return qx_seconds_with_fraction_digits(whole, b, e);
 }
 
 #endif

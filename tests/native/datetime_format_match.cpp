@@ -1,6 +1,7 @@
 // The format matcher and the looser ISO-8601 forms, against texts written
 // here with snprintf from pseudo-random records: every directive reads back
-// the fields it was written from, every proper prefix of a text fails, the
+// the fields it was written from, a format's fixed layout reads every text
+// (of it, or changed) as its steps do, every proper prefix of a text fails, the
 // loose ISO reader agrees with the strict parser wherever that one reads the
 // whole text, and seconds plus a fraction round as glibc's strtod rounds the
 // same decimal. Exits non-zero on the first disagreement.
@@ -188,6 +189,75 @@ int main(void) {
             return 1;
         }
         checks++;
+    }
+
+    // Texts of a format's fixed layout are read at fixed places instead of
+    // by the steps: both ways must give the same outcome on every text.
+    // Zero-padded texts of formats that have a layout, then the same texts
+    // with a byte changed, dropped or added, against the steps alone.
+    const char *layout_formats[] = {"%d/%m/%Y %H:%M:%S", "%Y%m%d%H%M%S", "%y-%j", "%Y-%m-%dT%H:%M:%OS",
+                                    "%I:%M %Y %m %d", "%Y.%m.%d  %H", "%%%Y%%%m%%", "%Y"};
+    const char mutations[] = {'0', '9', '/', ' ', '\t', '.', ',', ':', 'a', '%', (char)0xFA, (char)0xFF};
+    for (const char *f : layout_formats) {
+        qx_format_step steps[64], plain_steps[64];
+        qx_compiled_format with_layout, steps_only;
+        if (qx_compile_datetime_format(f, f + strlen(f), steps, 64, &with_layout) != QX_OK ||
+            qx_compile_datetime_format(f, f + strlen(f), plain_steps, 64, &steps_only) != QX_OK)
+            return fail("did not compile", f, "");
+        if (with_layout.layout.len == 0) return fail("no layout planned", f, "");
+        steps_only.layout = qx_format_layout{};
+        for (int i = 0; i < 20000; i++) {
+            // A text of the layout: each byte a digit where the layout has
+            // one, else the layout's byte; then up to two changes.
+            const qx_format_layout &l = with_layout.layout;
+            char text[48];
+            size_t n = l.len;
+            uint64_t r = next();
+            for (size_t j = 0; j < n; j++) {
+                if (l.digit_mask[j]) {
+                    text[j] = (char)('0' + r % 10);
+                    r /= 10;
+                    if (r == 0) r = next();
+                } else {
+                    text[j] = (char)l.literal[j];
+                }
+            }
+            if (strstr(f, "%OS") && (r & 1)) {
+                const int digits = 1 + (int)(r >> 1) % 12;
+                text[n++] = (r >> 5) & 1 ? ',' : '.';
+                for (int j = 0; j < digits; j++) text[n++] = (char)('0' + (next() % 10));
+            }
+            for (int change = (int)(next() % 3); change > 0; change--) {
+                const uint64_t m = next();
+                const size_t at = (size_t)(m % (n + 1));
+                const char c = mutations[(m >> 8) % sizeof mutations];
+                switch ((m >> 16) % 3) {
+                case 0: if (at < n) text[at] = c; break;
+                case 1: if (at < n) { memmove(text + at, text + at + 1, n - at - 1); n--; } break;
+                default: if (n < sizeof text) { memmove(text + at + 1, text + at, n - at); text[at] = c; n++; } break;
+                }
+            }
+            char *buf = (char *)malloc(n ? n : 1); // exact length: a read past it is caught
+            memcpy(buf, text, n);
+            qx_datetime a, b;
+            qx_fraction_digits fa = {nullptr, nullptr}, fb = {nullptr, nullptr};
+            const qx_status sa = qx_match_compiled_format(&with_layout, buf, buf + n, &a, &fa);
+            const qx_status sb = qx_match_compiled_format(&steps_only, buf, buf + n, &b, &fb);
+            const bool agree = sa == sb && (sa != QX_OK || (same(a, b) && fa.begin == fb.begin && fa.end == fb.end));
+            free(buf);
+            if (!agree) {
+                text[n] = 0;
+                return fail("the layout and the steps disagree", f, text);
+            }
+            checks++;
+        }
+    }
+    // Formats with parts of varying width have no layout.
+    for (const char *f : {"%e/%m/%Y", "%d %b %Y", "%Y %I %p", "%Y%z", "%Y-%m-%d %H:%M:%OS %z"}) {
+        qx_format_step steps[64];
+        qx_compiled_format c;
+        if (qx_compile_datetime_format(f, f + strlen(f), steps, 64, &c) != QX_OK || c.layout.len != 0)
+            return fail("a layout for a format with a part of varying width", f, "");
     }
 
     // Formats that are not formats, and texts that stop short.
