@@ -8,6 +8,9 @@ R ?= R
 RSCRIPT ?= Rscript
 LIB ?=
 
+# R CMD INSTALL compiles the package's translation units side by side.
+JOBS ?= $(shell nproc 2>/dev/null || echo 1)
+
 ifneq ($(strip $(LIB)),)
 INSTALL_LIB := -l $(LIB)
 export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
@@ -22,7 +25,7 @@ deps:
 install: deps
 	@if [ -n "$(LIB)" ]; then mkdir -p "$(LIB)"; fi
 	@tools/stale-objects.sh
-	$(R) CMD INSTALL $(INSTALL_LIB) .
+	MAKEFLAGS=-j$(JOBS) $(R) CMD INSTALL $(INSTALL_LIB) .
 
 # The showcase, after installing the built source package: an install from
 # the source folder builds no vignettes, and vignette("quorix") is where the

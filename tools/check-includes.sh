@@ -12,15 +12,25 @@ R_INCLUDES=$(R CMD config --cppflags)
 R_INCLUDES="$R_INCLUDES -isystem $(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
 [ -f src/version.h ] || sh ./configure >/dev/null
 flags=("${QX_CXXFLAGS[@]}" $R_INCLUDES -fsyntax-only -x c++)
+source tools/jobs.sh
+
+# Compiles `text` as a unit of its own, with any further flags given.
+alone() {
+  local what=$1 text=$2
+  shift 2
+  printf '%s' "$text" | "$CXX" "${flags[@]}" "$@" - ||
+    { echo "check-includes: $what does not compile alone" >&2; return 1; }
+}
+
 count=0
 for inc in src/binding_*.inc src/diagnostics/*.inc src/ext/*.inc; do
-  printf '#include "binding.h"\n#include "%s"\n' "$(basename "$inc")" |
-    "$CXX" "${flags[@]}" -I"$(dirname "$inc")" - || { echo "check-includes: $inc does not compile alone" >&2; exit 1; }
+  qx_job "$inc" alone "$inc" "$(printf '#include "binding.h"\n#include "%s"\n' "$(basename "$inc")")" \
+    -I"$(dirname "$inc")"
   count=$((count + 1))
 done
 for header in src/core/*.h src/binding.h src/hash.h src/diagnostics/diag.h src/ext/ext.h src/ext/ext_routines.h; do
-  printf '#include "%s"\n' "${header#src/}" | "$CXX" "${flags[@]}" - ||
-    { echo "check-includes: $header does not compile alone" >&2; exit 1; }
+  qx_job "$header" alone "$header" "$(printf '#include "%s"\n' "${header#src/}")"
   count=$((count + 1))
 done
+qx_jobs_wait
 echo "check-includes: $count files compile on their own"

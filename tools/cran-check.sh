@@ -16,6 +16,8 @@
 # the Rd files are still parsed and checked.
 set -euo pipefail
 pkg=$(cd "$(dirname "$0")/.." && pwd)
+# The package's translation units compile side by side, one per core.
+export MAKEFLAGS="-j$(nproc 2>/dev/null || echo 1)"
 
 # --as-cran turns the absence of these tools into WARNINGs (`make check`
 # installs them through tools/install-deps.sh check): say so before the long

@@ -117,24 +117,35 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The targets run side by side, one per core (tools/jobs.sh); each writes its
+# log and exit status beside its binary, and the table reads them in order.
+fuzz_one() {
+  local t=$1 status=0
+  # New inputs go to a scratch corpus beside the binary; the committed seeds
+  # are only read.
+  local work="$bin/corpus/$t" seeds="fuzz/corpus/$t"
+  mkdir -p "$work" "$seeds"
+  "$bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=4096 \
+    -print_final_stats=1 -artifact_prefix="$bin/artifacts/$t-" "$work" "$seeds" >"$bin/$t.log" 2>&1 || status=$?
+  echo "$status" >"$bin/$t.status"
+}
+source tools/jobs.sh
+for t in "${targets[@]}"; do
+  rm -f "$bin/$t.status"
+  qx_job "$t" fuzz_one "$t"
+done
+qx_jobs_wait
+
 failed=()
 total=0
 printf '%-16s %14s %8s  %s\n' target executions seconds result
 for t in "${targets[@]}"; do
-  # New inputs go to a scratch corpus beside the binary; the committed seeds
-  # are only read.
-  work="$bin/corpus/$t"
-  seeds="fuzz/corpus/$t"
-  mkdir -p "$work" "$seeds"
   log="$bin/$t.log"
-  status=0
-  "$bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=4096 \
-    -print_final_stats=1 -artifact_prefix="$bin/artifacts/$t-" "$work" "$seeds" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
   total=$((total + runs))
   result=ok
-  if [ $status -ne 0 ]; then
+  if [ "$(cat "$bin/$t.status" 2>/dev/null || echo 1)" != 0 ]; then
     result="FAILED (log: $log)"
     failed+=("$t")
   fi

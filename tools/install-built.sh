@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
+# The package's translation units compile side by side, one per core.
+export MAKEFLAGS="-j$(nproc 2>/dev/null || echo 1)"
 lib=${1:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,27 +1,45 @@
 #!/usr/bin/env bash
 # Builds and runs each tests/native/*.cpp: stand-alone programs over the core
-# library (no R). Each exits non-zero on failure.
+# library (no R). Each exits non-zero on failure. The programs build and run
+# side by side, one per core (tools/jobs.sh); their output reads in order.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/flags.sh
+source tools/jobs.sh
 CXX=${CXX:-g++}
 mkdir -p tests/native/bin
-shopt -s nullglob
-for src in tests/native/*.cpp; do
+
+# (A job runs where `set -e` does not stop a function: each step says what
+# a failure does.)
+build_and_run() {
+  local src=$1 bin
   bin="tests/native/bin/$(basename "${src%.cpp}")"
-  $CXX "${QX_CXXFLAGS[@]}" -O2 -o "$bin" "$src" -lm
+  rm -f "$bin"
+  $CXX "${QX_CXXFLAGS[@]}" -O2 -o "$bin" "$src" -lm || return 1
   echo "native: $(basename "$bin")"
   "$bin"
-done
+}
 
-# The module's translation units must compile warning-free under -Wall -Wextra,
-# and each file they are made of must compile on its own.
+# The module's translation units must compile warning-free under -Wall -Wextra.
+module_units_compile() {
+  local unit
+  for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/ext/ext.cpp src/ext/ext_parse.cpp src/init.cpp; do
+    $CXX "${QX_CXXFLAGS[@]}" -O2 $R_INCLUDES -fsyntax-only "$unit" || return 1
+  done
+  echo "native: module units compile warning-free"
+}
+
 R_INCLUDES=$(R CMD config --cppflags)
 # The ext routines include tzdb's headers (LinkingTo: tzdb).
 R_INCLUDES="$R_INCLUDES -isystem $(Rscript -e 'cat(system.file("include", package = "tzdb"))')"
 [ -f src/version.h ] || sh ./configure >/dev/null
-for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/ext/ext.cpp src/init.cpp; do
-  $CXX "${QX_CXXFLAGS[@]}" -O2 $R_INCLUDES -fsyntax-only "$unit"
+
+shopt -s nullglob
+for src in tests/native/*.cpp; do
+  qx_job "$(basename "$src")" build_and_run "$src"
 done
-echo "native: module units compile warning-free"
+qx_job "module units" module_units_compile
+qx_jobs_wait
+
+# Each file the units are made of must compile on its own.
 tools/check-includes.sh

@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/flags.sh
+# The package's translation units compile side by side, one per core.
+export MAKEFLAGS="-j$(nproc 2>/dev/null || echo 1)"
 
 lib=${SANITIZE_LIB:-/tmp/quorix-sanitize-lib}
 log=${SANITIZE_LOG:-/tmp/quorix-sanitize.log}

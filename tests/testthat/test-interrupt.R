@@ -68,9 +68,9 @@ long_loops <- list(
   # length that fits in memory, and most of an encoding call is R making the
   # one long string from the text, after the loop.)
   long_loop("quorix_utf8_valid", long_bytes, function(f, x) .Call(f, x), byte_lengths),
-  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x), c(2^21, 2^25)),
+  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x), c(2^20, 2^25)),
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
-            function(f, x) .External(f, x$year, x$week, x$day), c(2^21, 2^25)),
+            function(f, x) .External(f, x$year, x$week, x$day), c(2^20, 2^25)),
   long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
   long_loop("quorix_ext_format_datetime_tz", long_doubles,
             function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
@@ -122,11 +122,11 @@ call_seconds <- function(loop, x) {
   work_seconds() - start
 }
 
-# An input long enough for one call of `loop` to take about half a second of
-# work (within the loop's range of lengths), and the whole call's work. The
-# first call at a new length also pays for growing R's heap, which the calls
-# after it do not: the whole call is timed again on the grown heap, as the
-# call under the limit will run.
+# An input long enough for one call of `loop` to take about 0.4 s of work
+# (within the loop's range of lengths), and the whole call's work. The first
+# call at a new length also pays for growing R's heap, which the calls after
+# it do not: a call long enough is timed again on the grown heap, as the call
+# under the limit will run, and the shorter time counts.
 timed_input <- function(loop) {
   n <- loop$lengths[1]
   repeat {
@@ -134,14 +134,14 @@ timed_input <- function(loop) {
     first <- call_seconds(loop, x)
     # Judged on the grown heap: a first call that paid for growing it can
     # look long enough when the call itself is not.
-    whole <- if (first >= 0.5) min(first, call_seconds(loop, x)) else first
-    if (whole >= 0.5 || n >= loop$lengths[2]) break
+    whole <- if (first >= 0.4) min(first, call_seconds(loop, x)) else first
+    if (whole >= 0.4 || n >= loop$lengths[2]) break
     # At most four times longer per step: a loop that allocates per element
     # costs more than its length says once R's heap must grow.
-    n <- min(loop$lengths[2], n * 2^min(2, ceiling(log2(0.6 / max(whole, 1e-3)))))
+    n <- min(loop$lengths[2], n * 2^min(2, ceiling(log2(0.5 / max(whole, 1e-3)))))
     rm(x)
   }
-  list(x = x, whole = min(whole, call_seconds(loop, x)))
+  list(x = x, whole = whole)
 }
 
 # Runs `loop` over `x` under a CPU time limit (which counts the collector's

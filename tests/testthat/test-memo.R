@@ -4,8 +4,8 @@
 # tables: the same entry points compiled from this checkout's sources with
 # -DQX_NO_MEMO into a temporary shared library, called side by side.
 
-# The package's own src/Makevars for a build of the entry points (quorix.cpp
-# and ext/ext.cpp) in another directory: its language standard and libraries
+# The package's own src/Makevars for a build of the entry points (quorix.cpp,
+# ext/ext.cpp and ext/ext_parse.cpp) in another directory: its language standard and libraries
 # as they are, its include directories made absolute (the time zone
 # database's headers added, as an install adds them), and the memo compiled
 # out.
@@ -40,10 +40,13 @@ no_memo_build <- local({
     dir.create(dir)
     writeLines(sprintf('#include "%s"', file.path(src, "quorix.cpp")),
                file.path(dir, "quorix_nomemo.cpp"))
-    writeLines(sprintf('#include "%s"', file.path(src, "ext", "ext.cpp")),
-               file.path(dir, "ext_nomemo.cpp"))
+    units <- c(quorix_nomemo.cpp = "quorix.cpp", ext_nomemo.cpp = "ext/ext.cpp",
+               ext_parse_nomemo.cpp = "ext/ext_parse.cpp")
+    for (copy in names(units)) {
+      writeLines(sprintf('#include "%s"', file.path(src, units[[copy]])), file.path(dir, copy))
+    }
     writeLines(no_memo_makevars(src), file.path(dir, "Makevars"))
-    shlib <- build_shlib(dir, c("quorix_nomemo.cpp", "ext_nomemo.cpp"))
+    shlib <- build_shlib(dir, names(units))
     so <- shlib$path
     if (is.null(so)) stop("building the copy without the memo failed:\n",
                           paste(shlib$log, collapse = "\n"))
