@@ -257,9 +257,9 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
         bool placed;
         switch (step.kind) {
         case QX_STEP_LITERAL: placed = true; break;
-        // A run of white space in the text is one ' ' in the layout; the
-        // byte after it is never white space (a format's white-space bytes
-        // are all space steps, each its own ' ' here).
+        // One ' ' per white-space step. The steps read a whole run of white
+        // space at once, but what follows the layout's spaces is never white
+        // space, so together they read exactly those spaces.
         case QX_STEP_SPACE: placed = literal(' '); break;
         case QX_STEP_NUMBER: placed = !step.optional_space && number(step, step.low, step.high); break;
         case QX_STEP_FIXED: placed = number(step, 0, UINT16_MAX); break;
