@@ -19,14 +19,16 @@ hex_raw <- function(text) {
 bytes_chr <- function(text) rawToChar(hex_raw(text))
 
 # Compiles `source` (files in `dir`) into one shared library, named after the
-# first, with R CMD SHLIB, the files side by side (one per core): list(path =
-# the library, or NULL when the build failed; log = its output).
-build_shlib <- function(dir, source) {
+# first, with R CMD SHLIB, the files side by side (one per core), with any
+# further environment settings in `env` ("NAME=value"): list(path = the
+# library, or NULL when the build failed; log = its output).
+build_shlib <- function(dir, source, env = character()) {
   old <- setwd(dir)
   on.exit(setwd(old))
   jobs <- max(1L, parallel::detectCores(), na.rm = TRUE)
   log <- suppressWarnings(system2(file.path(R.home("bin"), "R"), c("CMD", "SHLIB", source),
-                                  stdout = TRUE, stderr = TRUE, env = sprintf("MAKEFLAGS=-j%d", jobs)))
+                                  stdout = TRUE, stderr = TRUE,
+                                  env = c(sprintf("MAKEFLAGS=-j%d", jobs), env)))
   so <- file.path(dir, paste0(tools::file_path_sans_ext(source[1]), .Platform$dynlib.ext))
   list(path = if (file.exists(so)) so, log = log)
 }

@@ -46,7 +46,13 @@ no_memo_build <- local({
       writeLines(sprintf('#include "%s"', file.path(src, units[[copy]])), file.path(dir, copy))
     }
     writeLines(no_memo_makevars(src), file.path(dir, "Makevars"))
-    shlib <- build_shlib(dir, names(units))
+    # Built without optimisation or debugging information: it is the
+    # reference the tests compare against, and compiles in a fraction of the
+    # time. (R's own flags come after a package's; a user's Makevars file is
+    # read last.)
+    flags <- file.path(dir, "flags.mk")
+    writeLines(c("CXXFLAGS = -O0", "CXX20FLAGS = -O0"), flags)
+    shlib <- build_shlib(dir, names(units), env = paste0("R_MAKEVARS_USER=", flags))
     so <- shlib$path
     if (is.null(so)) stop("building the copy without the memo failed:\n",
                           paste(shlib$log, collapse = "\n"))
