@@ -186,10 +186,14 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   dates <- date_readings(forced[text], column_options[text], locale)
   first_pass <- forced[text]
   first_pass[dates$own] <- "character"
+  # Guessed date-times are read in the locale's zone by the same pass.
+  guess_tz <- if (locale$tz != "UTC" && any(first_pass == "guess")) locale$tz
+  if (!is.null(guess_tz)) ready_tzdb()
   converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
                          forced_codes(first_pass), na, trim, guess_integer,
                          locale$decimal_mark, locale$grouping_mark,
-                         match(big_integer, BIG_INTEGER), number_grouping_mark(locale))
+                         match(big_integer, BIG_INTEGER), number_grouping_mark(locale), guess_tz)
+  if (is.null(converted)) abort_unknown_tz(locale$tz, environment())
   columns[text] <- converted[[1]]
   types <- names(TEXT_TYPES)[converted[[2]]]
   dated <- read_dates(columns[text], lapply(x_columns(x, text), unclass_text), types, forced[text],
@@ -318,11 +322,10 @@ date_readings <- function(forced, options, locale) {
 # native pass, only over the columns concerned.
 #   - A column forced to a date type with a format (its own or the locale's)
 #     or, for date-times, a zone other than UTC is read with them.
-#   - A guessed date-time column (ISO-8601, read as UTC by the guess) is read
-#     again as local time in its zone when that is not UTC (text with an
-#     offset stays exact).
 #   - A guessed text column whose every present element matches the
 #     locale's date format, else its date-time format, takes that type.
+# (A guessed date-time column, ISO-8601, was read in the locale's zone by the
+# first pass, which names it UTC: it takes the zone's name here.)
 # Times the zone skips or repeats follow the default policies ("NA",
 # "earliest"), and an NA they give is a failure. Returns the columns, types
 # and failure positions, changed where needed.
@@ -352,8 +355,8 @@ read_dates <- function(columns, text, types, forced, failed, dates, locale, na, 
   for (k in seq_along(columns)) {
     if (dates$own[k]) {
       keep(k, forced[k], read(k, forced[k], dates[[paste0(forced[k], "_format")]][k]))
-    } else if (forced[k] == "guess" && types[k] == "datetime" && dates$tz[k] != "UTC") {
-      keep(k, "datetime", read(k, "datetime", NA))
+    } else if (forced[k] == "guess" && types[k] == "datetime") {
+      attr(columns[[k]], "tzone") <- dates$tz[k]
     } else if (forced[k] == "guess" && types[k] == "character") {
       for (candidate in c("date", "datetime")) {
         format <- dates[[paste0(candidate, "_format")]][k]

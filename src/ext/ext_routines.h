@@ -22,7 +22,7 @@
     X(quorix_ext_parse_datetime_tz,       8)    \
     X(quorix_ext_decode,                  4)    \
     X(quorix_ext_parse,                   6)    \
-    X(quorix_ext_type_convert,            9)    \
+    X(quorix_ext_type_convert,           10)    \
     X(quorix_ext_format_fixed,            2)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);

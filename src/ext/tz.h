@@ -23,6 +23,7 @@
 
 #include "core/datetime.h"
 #include "core/datetime_exact.h"
+#include "core/datetime_format.h"
 
 // R's headers would define function-like macros with common names
 // (`length`, `error`) that the C++ library headers under tzdb's use as member
@@ -329,6 +330,38 @@ static inline size_t qx_format_in_zone(char *dst, qx_tz *tz, double seconds, int
         len += 5;
     }
     return len;
+}
+
+// ---- parsed records as instants ------------------------------------------
+
+// Why an element gave no value.
+enum qx_tz_parse_status {
+    QX_TZ_PARSED = 0,
+    QX_TZ_UNREADABLE = 1,  // not a date-time (in the format)
+    QX_TZ_NONEXISTENT = 2, // a wall time the zone skips, under nonexistent = "NA"
+    QX_TZ_AMBIGUOUS = 3,   // a wall time the zone repeats, under ambiguous = "NA"
+    QX_TZ_OUT_OF_RANGE = 4 // outside the years the database covers
+};
+
+// A parsed record as an instant: a record with an offset is exact as
+// written; one without is wall time in `tz`, resolved by the two policies (a
+// date alone is local midnight), or UTC when `tz` is null. The fraction's
+// digits are added to the whole seconds with one rounding. Writes *value on
+// QX_TZ_PARSED only.
+static inline qx_tz_parse_status qx_instant_in_zone(qx_tz *tz, const qx_datetime *dt,
+                                                     qx_fraction_digits frac, qx_tz_nonexistent gap,
+                                                     qx_tz_ambiguous overlap, double *value) {
+    int64_t s = qx_unix_seconds(dt);
+    if (!dt->has_offset && tz) {
+        switch (qx_tz_local_to_utc(tz, s, gap, overlap, &s)) {
+        case QX_TZ_LOCAL_OK: break;
+        case QX_TZ_LOCAL_GAP: return QX_TZ_NONEXISTENT;
+        case QX_TZ_LOCAL_OVERLAP: return QX_TZ_AMBIGUOUS;
+        default: return QX_TZ_OUT_OF_RANGE;
+        }
+    }
+    *value = qx_seconds_with_fraction(s, frac);
+    return QX_TZ_PARSED;
 }
 
 #endif

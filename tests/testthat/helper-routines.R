@@ -100,8 +100,10 @@ representative_ext_calls <- function() {
                                         "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE),
     quorix_ext_decode = list(c("Zm9v", "Zm\n9v", "Zm9", NA, ""), 1L, 0L, TRUE),
     quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ",", "."),
-    quorix_ext_type_convert = list(list(c("1", "2.5", NA), c("x", "1")), c(0L, 3L), c("", "NA"),
-                                   TRUE, FALSE, ".", ",", 1L, ","),
+    quorix_ext_type_convert = list(list(c("1", "2.5", NA), c("x", "1"),
+                                        c("2024-03-10T02:30:00", "2024-03-10T03:30:00Z", NA)),
+                                   c(0L, 3L, 0L), c("", "NA"), TRUE, FALSE, ".", ",", 1L, ",",
+                                   "America/New_York"),
     quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L)
   )
 }

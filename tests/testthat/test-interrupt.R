@@ -88,7 +88,7 @@ long_loops <- list(
             function(f, x) .External(f, x, 4L, c("", "NA"), TRUE, ".", "")),
   # A forced double column: one pass that reads every element.
   long_loop("quorix_ext_type_convert", long_text("numbers"),
-            function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".", "", 1L, ",")),
+            function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".", "", 1L, ",", NULL)),
   long_loop("quorix_ext_format_fixed", long_doubles, function(f, x) .External(f, x, 40L)),
   # Rows of one double column, written to a scratch file.
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {

@@ -161,6 +161,22 @@ test_that("the parsers read the same values with and without the memo", {
                                NULL, c("", "NA"), TRUE, FALSE)
     # Guessed and forced columns: a guess stops at its first failure.
     expect_same_as_no_memo_ext("quorix_ext_type_convert", list(x, x, x), c(0L, 3L, 5L),
-                               c("", "NA"), TRUE, FALSE, ".", "", 1L, ",")
+                               c("", "NA"), TRUE, FALSE, ".", "", 1L, ",", NULL)
+  }
+})
+
+test_that("a guessed date-time column read in a zone is the same with and without the memo", {
+  skip_if(is.null(no_memo_build()), "sources, version.h or tzdb not available")
+  tzdb::tzdb_initialize()
+  set.seed(5)
+  # Wall times the zone skips (NA, reported) and repeats, an offset, a
+  # fraction, NA and an `na` text, each repeated across the memo's windows.
+  stamps <- c(NA, "", "2024-03-10T02:30:00", "2024-03-10T03:30:00", "2024-11-03T01:30:00",
+              "2024-11-03T01:30:00-05:00", "2024-06-01T12:00:00.5")
+  distinct <- format(as.POSIXct("2024-01-01", tz = "UTC") + sort(sample(3e7, 30000)),
+                     "%Y-%m-%dT%H:%M:%S", tz = "UTC")
+  for (x in memo_inputs(stamps, distinct)) {
+    expect_same_as_no_memo_ext("quorix_ext_type_convert", list(x), 0L, c("", "NA"), TRUE, FALSE,
+                               ".", "", 1L, ",", "America/New_York")
   }
 })

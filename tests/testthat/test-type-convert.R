@@ -640,6 +640,35 @@ test_that("date-times without an offset are read in the locale's zone, offsets s
   expect_identical(qx_problems(gap)$index, 1L)
 })
 
+test_that("a guessed date-time column reads in the locale's zone as the parser and a forced column do", {
+  skip_if_not_installed("tzdb")
+  set.seed(12)
+  # Every hour around both 2024 transitions in two zones, repeated and
+  # shuffled, with offsets, fractions, NA and `na` texts among them.
+  hours <- as.POSIXct(c("2024-03-09", "2024-03-30", "2024-10-26", "2024-11-02"), tz = "UTC")
+  walls <- format(rep(hours, each = 72) + 3600 * (0:71), "%Y-%m-%dT%H:%M:%S", tz = "UTC")
+  x <- sample(c(walls, paste0(walls[1:20], ".25"), paste0(walls[1:20], "+01:00"), NA, "", "NA"),
+               20000, replace = TRUE)
+  for (tz in c("America/New_York", "Europe/London")) {
+    locale <- qx_locale(tz = tz)
+    guessed <- suppressWarnings(qx_type_convert(data.frame(at = x), locale = locale))
+    forced <- suppressWarnings(qx_type_convert(data.frame(at = x), col_types = "T", locale = locale))
+    parsed <- suppressWarnings(qx_parse_datetime(x, tz = tz, na = c("", "NA")))
+    expect_identical(qx_col_types(guessed), c(at = "datetime"))
+    expect_identical(guessed$at, forced$at)
+    expect_identical(as.double(guessed$at), as.double(parsed))
+    expect_identical(attr(guessed$at, "tzone"), tz)
+    # Every skipped wall time is reported, at each of its positions.
+    gaps <- which(is.na(parsed) & !is.na(x) & !x %in% c("", "NA"))
+    expect_gt(length(gaps), 0)
+    expect_identical(qx_problems(guessed)$index, gaps)
+    expect_identical(qx_problems(forced)$index, gaps)
+  }
+  # A zone the database does not have is an error when a column is guessed.
+  expect_error(qx_type_convert(data.frame(at = x[1:3]), locale = qx_locale(tz = "Nowhere/Zone")),
+               class = "quorix_error_arg")
+})
+
 test_that("the locale's formats read dates and date-times that are not ISO-8601", {
   skip_if_not_installed("tzdb")
   df <- data.frame(day = c("01/06/2023", "31/12/1999", NA), word = c("01/06/2023", "x", "y"),
