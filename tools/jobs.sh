@@ -4,6 +4,8 @@
 #   qx_job NAME COMMAND [ARG...]   start COMMAND (a function or a program)
 #   qx_jobs_wait                   wait for all, print each one's output in
 #                                  order; returns 1 when any failed
+# It takes the EXIT trap, to remove its scratch directory: a script that
+# sources it sets no EXIT trap of its own.
 qx_job_dir=$(mktemp -d)
 trap 'rm -rf "$qx_job_dir"' EXIT
 qx_job_names=()
