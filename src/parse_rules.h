@@ -372,12 +372,21 @@ __attribute__((always_inline)) static inline bool qx_read_date(const char *first
     return true;
 }
 
+// The whole of [first, last) as a date-time record in the strict ISO-8601
+// form under `flags`, with its fraction's digits. Writes *dt and *frac; true
+// when the text is one such date-time and nothing more.
+__attribute__((always_inline)) static inline bool qx_read_datetime_record(const char *first, const char *last,
+                                                                          int flags, qx_datetime *dt,
+                                                                          qx_fraction_digits *frac) {
+    const qx_parse_result r = qx_parse_datetime_fraction(first, last, dt, flags, frac);
+    return r.status == QX_OK && r.ptr == last;
+}
+
 // A date-time as seconds since the epoch, seconds and fraction rounded once.
 __attribute__((always_inline)) static inline bool qx_read_datetime(const char *first, const char *last, int flags, double *out) {
     qx_datetime dt;
     qx_fraction_digits frac;
-    const qx_parse_result r = qx_parse_datetime_fraction(first, last, &dt, flags, &frac);
-    if (r.status != QX_OK || r.ptr != last) return false;
+    if (!qx_read_datetime_record(first, last, flags, &dt, &frac)) return false;
     *out = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
     return true;
 }
@@ -390,8 +399,7 @@ __attribute__((always_inline)) static inline bool qx_read_datetime(const char *f
 // strict parser costs. Fills the record and its fraction digits.
 static inline bool qx_read_iso_record(const char *first, const char *last, qx_datetime *dt,
                                       qx_fraction_digits *frac) {
-    const qx_parse_result r = qx_parse_datetime_fraction(first, last, dt, QX_R_DATE_FLAGS, frac);
-    if (r.status == QX_OK && r.ptr == last) return true;
+    if (qx_read_datetime_record(first, last, QX_R_DATE_FLAGS, dt, frac)) return true;
     return qx_match_iso_datetime(first, last, dt, frac) == QX_OK;
 }
 

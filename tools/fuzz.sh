@@ -94,58 +94,47 @@ for t in "${targets[@]}"; do
     if [ "$d" -nt "$out" ]; then stale+=("$t"); break; fi
   done
 done
+# Builds and runs go side by side, one per core (tools/jobs.sh), their
+# output shown in order.
+source tools/jobs.sh
+build_one() {
+  # A failed build leaves no binary, old or half-written.
+  rm -f "$bin/$1"
+  "$CXX" "${flags[@]}" -o "$bin/$1.tmp" "fuzz/$1.cpp" && mv "$bin/$1.tmp" "$bin/$1"
+}
 if [ ${#stale[@]} -gt 0 ]; then
   echo "fuzz: building ${stale[*]}"
-  jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
-  running=0
-  for t in "${stale[@]}"; do
-    # A failed build leaves no binary, old or half-written.
-    rm -f "$bin/$t"
-    ( "$CXX" "${flags[@]}" -o "$bin/$t.tmp" "fuzz/$t.cpp" >"$bin/$t.build.log" 2>&1 &&
-        mv "$bin/$t.tmp" "$bin/$t" ) &
-    running=$((running + 1))
-    if [ $running -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
-  done
-  wait
-  broken=0
-  for t in "${stale[@]}"; do
-    if [ -s "$bin/$t.build.log" ]; then cat "$bin/$t.build.log"; fi
-    if [ ! -e "$bin/$t" ]; then broken=1; echo "fuzz: $t failed to build"; fi
-  done
-  [ $broken = 0 ] || exit 1
+  for t in "${stale[@]}"; do qx_job "fuzz: building $t" build_one "$t"; done
+  qx_jobs_wait || exit 1
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The targets run side by side, one per core (tools/jobs.sh); each writes its
-# log and exit status beside its binary, and the table reads them in order.
+# Each target writes its log beside its binary; the table reads the logs and
+# the runs' exit statuses in order.
 fuzz_one() {
-  local t=$1 status=0
+  local t=$1
   # New inputs go to a scratch corpus beside the binary; the committed seeds
   # are only read.
   local work="$bin/corpus/$t" seeds="fuzz/corpus/$t"
   mkdir -p "$work" "$seeds"
   "$bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=4096 \
-    -print_final_stats=1 -artifact_prefix="$bin/artifacts/$t-" "$work" "$seeds" >"$bin/$t.log" 2>&1 || status=$?
-  echo "$status" >"$bin/$t.status"
+    -print_final_stats=1 -artifact_prefix="$bin/artifacts/$t-" "$work" "$seeds" >"$bin/$t.log" 2>&1
 }
-source tools/jobs.sh
-for t in "${targets[@]}"; do
-  rm -f "$bin/$t.status"
-  qx_job "$t" fuzz_one "$t"
-done
-qx_jobs_wait
+for t in "${targets[@]}"; do qx_job "fuzz: $t" fuzz_one "$t"; done
+qx_jobs_wait 2>/dev/null || true
 
 failed=()
 total=0
 printf '%-16s %14s %8s  %s\n' target executions seconds result
-for t in "${targets[@]}"; do
+for k in "${!targets[@]}"; do
+  t=${targets[$k]}
   log="$bin/$t.log"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
   total=$((total + runs))
   result=ok
-  if [ "$(cat "$bin/$t.status" 2>/dev/null || echo 1)" != 0 ]; then
+  if [ "${qx_job_statuses[$k]}" != 0 ]; then
     result="FAILED (log: $log)"
     failed+=("$t")
   fi

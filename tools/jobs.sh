@@ -3,12 +3,14 @@
 # one after another.
 #   qx_job NAME COMMAND [ARG...]   start COMMAND (a function or a program)
 #   qx_jobs_wait                   wait for all, print each one's output in
-#                                  order; returns 1 when any failed
+#                                  order, leave their exit statuses in order in
+#                                  qx_job_statuses; returns 1 when any failed
 # It takes the EXIT trap, to remove its scratch directory: a script that
 # sources it sets no EXIT trap of its own.
 qx_job_dir=$(mktemp -d)
 trap 'rm -rf "$qx_job_dir"' EXIT
 qx_job_names=()
+qx_job_statuses=()
 qx_job_limit=${QX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 qx_job_running=0
 
@@ -28,10 +30,13 @@ qx_job() {
 qx_jobs_wait() {
   wait
   qx_job_running=0
-  local k failed=0
+  qx_job_statuses=()
+  local k status failed=0
   for k in "${!qx_job_names[@]}"; do
     cat "$qx_job_dir/$k.out"
-    if [ "$(cat "$qx_job_dir/$k.status" 2>/dev/null || echo 1)" != 0 ]; then
+    status=$(cat "$qx_job_dir/$k.status" 2>/dev/null || echo 1)
+    qx_job_statuses+=("$status")
+    if [ "$status" != 0 ]; then
       echo "${qx_job_names[$k]}: failed" >&2
       failed=1
     fi

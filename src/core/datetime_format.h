@@ -388,8 +388,11 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
 static constexpr uint32_t QX_FIELD_DEFAULTS[QX_FORMAT_FIELDS] = {0, 1, 1, 0, 0, 0, 0};
 
 // The text's fields by the format's layout (see qx_format_layout), when the
-// text has exactly that layout and every field is in its range; false sends
-// the text to the steps (field[] may then hold some of its numbers).
+// text has exactly that layout and every field is in its range. Writes the
+// fields the layout reads into field[] (the others keep what the caller put
+// there) and, after a %OS, the fraction into *nanosecond and *digits. False
+// sends the text to the steps; field[], *nanosecond and *digits may then
+// hold some of what was read.
 static inline bool qx_read_layout(const qx_format_layout *l, const char *s, const char *end,
                                   uint32_t field[QX_FORMAT_FIELDS], uint32_t *nanosecond,
                                   qx_fraction_digits *digits) {
@@ -451,11 +454,14 @@ static inline bool qx_read_layout(const qx_format_layout *l, const char *s, cons
 }
 
 // The text's fields by running the format's steps over it; true when the
-// steps use the text up. Out of line: texts of the format's layout, most of
-// them, never come here.
-__attribute__((noinline)) static bool qx_run_format_steps(const qx_compiled_format *format, const char *s, const char *end,
-                                       uint32_t field[QX_FORMAT_FIELDS], uint32_t *nanosecond_out,
-                                       int32_t *offset_out, bool *pm_out, qx_fraction_digits *digits_out) {
+// steps use the text up. Sets field[] from QX_FIELD_DEFAULTS, then the fields
+// the text gives; writes the fraction (*nanosecond_out, *digits_out), the
+// %z offset and whether %p said PM only when it returns true. Out of line:
+// texts of the format's layout, most of them, never come here.
+__attribute__((noinline)) static bool qx_run_format_steps(const qx_compiled_format *format, const char *s,
+                                                          const char *end, uint32_t field[QX_FORMAT_FIELDS],
+                                                          uint32_t *nanosecond_out, int32_t *offset_out,
+                                                          bool *pm_out, qx_fraction_digits *digits_out) {
     uint32_t nanosecond = 0;
     int32_t offset = 0;
     bool pm = false;
@@ -535,9 +541,9 @@ __attribute__((noinline)) static bool qx_run_format_steps(const qx_compiled_form
 // fields make a real date and time; QX_ERR_INVALID otherwise (an unknown
 // directive included), with `out` and `frac` untouched. Reads no byte
 // outside either range.
-[[nodiscard]] __attribute__((always_inline)) static inline qx_status qx_match_compiled_format(const qx_compiled_format *format, const char *s,
-                                                               const char *end, qx_datetime *out,
-                                                               qx_fraction_digits *frac) {
+[[nodiscard]] __attribute__((always_inline)) static inline qx_status
+qx_match_compiled_format(const qx_compiled_format *format, const char *s, const char *end, qx_datetime *out,
+                         qx_fraction_digits *frac) {
     if (!format->has_year) return QX_ERR_INVALID;
     uint32_t field[QX_FORMAT_FIELDS];
     memcpy(field, QX_FIELD_DEFAULTS, sizeof QX_FIELD_DEFAULTS);

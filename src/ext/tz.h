@@ -2,7 +2,8 @@
 // (reached through its registered C callables: LinkingTo and Imports tzdb).
 // A routine looks its zone up once, then converts instants both ways through
 // per-call caches of plain data, so that the database is consulted about once
-// per transition interval rather than once per element.
+// per transition interval rather than once per element; a parsed record
+// becomes an instant through the same caches (qx_instant_in_zone).
 //
 // The database's API trades in std::string and chrono types. R errors and
 // allocations longjmp over C++ destructors, so every object with a

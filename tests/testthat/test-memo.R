@@ -5,10 +5,10 @@
 # -DQX_NO_MEMO into a temporary shared library, called side by side.
 
 # The package's own src/Makevars for a build of the entry points (quorix.cpp,
-# ext/ext.cpp and ext/ext_parse.cpp) in another directory: its language standard and libraries
-# as they are, its include directories made absolute (the time zone
-# database's headers added, as an install adds them), and the memo compiled
-# out.
+# ext/ext.cpp and ext/ext_parse.cpp) in another directory: its language
+# standard and libraries as they are, its include directories made absolute
+# (the time zone database's headers added, as an install adds them), and the
+# memo compiled out.
 no_memo_makevars <- function(src) {
   lines <- readLines(file.path(src, "Makevars"))
   value <- function(name) {
@@ -38,8 +38,6 @@ no_memo_build <- local({
     }
     dir <- tempfile("nomemo")
     dir.create(dir)
-    writeLines(sprintf('#include "%s"', file.path(src, "quorix.cpp")),
-               file.path(dir, "quorix_nomemo.cpp"))
     units <- c(quorix_nomemo.cpp = "quorix.cpp", ext_nomemo.cpp = "ext/ext.cpp",
                ext_parse_nomemo.cpp = "ext/ext_parse.cpp")
     for (copy in names(units)) {
