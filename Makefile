@@ -24,7 +24,6 @@ deps:
 
 install: deps
 	@if [ -n "$(LIB)" ]; then mkdir -p "$(LIB)"; fi
-	@tools/stale-objects.sh
 	MAKEFLAGS=-j$(JOBS) $(R) CMD INSTALL $(INSTALL_LIB) .
 
 # The showcase, after installing the built source package: an install from

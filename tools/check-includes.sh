@@ -34,3 +34,24 @@ for header in src/core/*.h src/binding.h src/hash.h src/diagnostics/diag.h src/e
 done
 qx_jobs_wait
 echo "check-includes: $count files compile on their own"
+
+# Every file of the package that a unit includes must be a prerequisite of
+# the unit's object in src/Makevars, or an in-place build would keep an
+# object compiled from an older header.
+undeclared=0
+for object in $(qx_makevar OBJECTS); do
+  unit=${object%.o}.cpp
+  included=$(cd src && "$CXX" "${flags[@]/-Isrc/-I.}" -MM -MT qx "$unit" | tr -d '\\' |
+    tr -s ' \n' '\n' | grep -v -e '^qx:$' -e '^/' -e "^$unit\$" | sort -u)
+  # make's database lists each rule with its variables expanded; asked for a
+  # target that does not exist, it prints the database and fails.
+  declared=$(cd src && { make -f Makevars -pnq -R -r qx-no-such-target 2>/dev/null || true; } |
+    sed -n "s|^$object:||p" | tr -s ' ' '\n' | sort -u)
+  missing=$(comm -23 <(echo "$included") <(echo "$declared"))
+  if [ -n "$missing" ]; then
+    echo "check-includes: src/Makevars: $object does not name" $missing >&2
+    undeclared=1
+  fi
+done
+[ "$undeclared" -eq 0 ] || exit 1
+echo "check-includes: src/Makevars names every file each unit includes"

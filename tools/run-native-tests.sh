@@ -22,8 +22,9 @@ build_and_run() {
 
 # The module's translation units must compile warning-free under -Wall -Wextra.
 module_units_compile() {
-  local unit
-  for unit in src/quorix.cpp src/diagnostics/diagnostics.cpp src/ext/ext.cpp src/ext/ext_parse.cpp src/init.cpp; do
+  local object unit
+  for object in $(qx_makevar OBJECTS); do
+    unit=src/${object%.o}.cpp
     $CXX "${QX_CXXFLAGS[@]}" -O2 $R_INCLUDES -fsyntax-only "$unit" || return 1
   done
   echo "native: module units compile warning-free"
