@@ -50,8 +50,16 @@
 #' stay automatic); readr's record of its column types (an attribute of
 #' class `col_spec`) is dropped. A data.table result shares no column with `x`; its key is cut
 #' short before the first column whose values changed, and its indices that
-#' involve such a column are dropped, as data.table does when a column
-#' changes.
+#' may involve such a column are dropped, as data.table does when a column
+#' changes. (data.table names an index after its columns joined by `"__"`, so
+#' the index on `user__id` and the one on `user` and `id` share a name: it goes
+#' when any of the three changes.) A grouped or row-wise tibble (dplyr's
+#' `grouped_df`, `rowwise_df`) whose grouping columns changed, or were
+#' skipped, is grouped again by the remaining grouping columns with dplyr, as
+#' `group_by()` on the result would group it (keys of the new type, sorted as
+#' that type sorts, with `.drop` kept); its other groups are kept as they
+#' are. Without dplyr installed such a tibble loses its grouping instead of
+#' keeping groups of the old text.
 #'
 #' Guessing reads a column once in the common case: one native pass
 #' converts it under the type its first present element suggests, and only an
