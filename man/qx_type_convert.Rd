@@ -156,9 +156,10 @@ when any of the three changes.) A grouped or row-wise tibble (dplyr's
 \code{grouped_df}, \code{rowwise_df}) whose grouping columns changed, or were
 skipped, is grouped again by the remaining grouping columns with dplyr, as
 \code{group_by()} on the result would group it (keys of the new type, sorted as
-that type sorts, with \code{.drop} kept); its other groups are kept as they
-are. Without dplyr installed such a tibble loses its grouping instead of
-keeping groups of the old text.
+that type sorts, with \code{.drop} kept); when no grouping column changed, the
+groups stay as they are. Without dplyr installed, a tibble whose grouping
+columns changed loses its grouping instead of keeping groups of the old
+text.
 
 Guessing reads a column once in the common case: one native pass
 converts it under the type its first present element suggests, and only an
