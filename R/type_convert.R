@@ -50,8 +50,17 @@
 #' stay automatic); readr's record of its column types (an attribute of
 #' class `col_spec`) is dropped. A data.table result shares no column with `x`; its key is cut
 #' short before the first column whose values changed, and its indices that
-#' involve such a column are dropped, as data.table does when a column
-#' changes.
+#' may involve such a column are dropped, as data.table does when a column
+#' changes. (data.table names an index after its columns joined by `"__"`, so
+#' the index on `user__id` and the one on `user` and `id` share a name: it goes
+#' when any of the three changes.) A grouped or row-wise tibble (dplyr's
+#' `grouped_df`, `rowwise_df`) whose grouping columns changed, or were
+#' skipped, is grouped again by the remaining grouping columns with dplyr, as
+#' `group_by()` on the result would group it (keys of the new type, sorted as
+#' that type sorts, with `.drop` kept); when no grouping column changed, the
+#' groups stay as they are. Without dplyr installed, a tibble whose grouping
+#' columns changed loses its grouping instead of keeping groups of the old
+#' text.
 #'
 #' Guessing reads a column once in the common case: one native pass
 #' converts it under the type its first present element suggests, and only an
@@ -404,6 +413,7 @@ rebuild_table <- function(columns, x, types, changed, kept = rep(TRUE, length(x)
   columns <- columns[kept]
   attributes(columns) <- attrs
   if (inherits(columns, "data.table")) columns <- rebuild_data_table(columns, x, changed | !kept, kept)
+  if (inherits(columns, c("grouped_df", "rowwise_df"))) columns <- rebuild_groups(columns, names(x)[changed | !kept])
   columns
 }
 
@@ -426,14 +436,65 @@ rebuild_data_table <- function(columns, x, changed, kept) {
   if (!is.null(index)) {
     orders <- setdiff(names(attributes(index)), "names")
     for (name in orders) {
-      if (any(strsplit(sub("^__", "", name), "__", fixed = TRUE)[[1]] %in% gone)) {
-        attr(index, name) <- NULL
-      }
+      if (index_may_involve(name, names(x), gone)) attr(index, name) <- NULL
     }
     attr(columns, "index") <- if (length(setdiff(names(attributes(index)), "names")) > 0L) index
   }
   if (requireNamespace("data.table", quietly = TRUE)) columns <- data.table::setalloccol(columns)
   columns
+}
+
+# Whether the data.table index named `name` may be an order of a column in
+# `gone`. data.table names an index "__" followed by its columns' names joined
+# with "__", and a column's name may itself hold "__": "__user__id" is the
+# index on `user__id` or the one on (`user`, `id`), and data.table uses it for
+# both. So the name is read in every way it splits into the names of
+# `columns` (a walk over the name's positions, each step one "__<name>"), and
+# any split that uses a gone column condemns it. A name that no split
+# explains is no index of these columns, and is left alone.
+index_may_involve <- function(name, columns, gone) {
+  steps <- unique(paste0("__", columns))
+  n <- nchar(name)
+  # The steps that match the name at each position (0-based) and the
+  # positions they lead to.
+  fits <- lapply(seq_len(n) - 1L, function(p) steps[startsWith(substring(name, p + 1L), steps)])
+  reached <- c(TRUE, logical(n))  # a split of the name's first p characters exists
+  for (p in seq_len(n) - 1L) {
+    if (reached[p + 1L]) reached[p + nchar(fits[[p + 1L]]) + 1L] <- TRUE
+  }
+  finishes <- c(logical(n), TRUE)  # the rest from p on splits into steps
+  for (p in rev(seq_len(n) - 1L)) finishes[p + 1L] <- any(finishes[p + nchar(fits[[p + 1L]]) + 1L])
+  gone_steps <- paste0("__", gone)
+  for (p in seq_len(n) - 1L) {
+    if (!reached[p + 1L]) next
+    on_a_split <- fits[[p + 1L]][finishes[p + nchar(fits[[p + 1L]]) + 1L]]
+    if (any(on_a_split %in% gone_steps)) return(TRUE)
+  }
+  FALSE
+}
+
+# dplyr's grouped (and row-wise) tibbles carry their groups in an attribute: a
+# tibble of each group's values of the grouping columns, in sorted order,
+# with the rows of each. Once a grouping column changes type those keys are
+# still its text, in the text's order ("10" before "9"), and summaries come
+# out keyed and sorted by text: the groups are computed again from the new
+# columns by dplyr, as group_by() on the converted table would. A grouping
+# column that was skipped leaves the grouping. Without dplyr, which alone
+# computes and reads these groups, the grouping is dropped: the result is a
+# plain tibble rather than one with wrong groups.
+rebuild_groups <- function(out, gone) {
+  groups <- attr(out, "groups", exact = TRUE)
+  vars <- setdiff(names(groups), ".rows")
+  if (!any(vars %in% gone)) return(out)
+  rowwise <- inherits(out, "rowwise_df")
+  drop <- !identical(attr(groups, ".drop", exact = TRUE), FALSE)
+  attr(out, "groups") <- NULL
+  class(out) <- setdiff(class(out), c("grouped_df", "rowwise_df"))
+  vars <- intersect(vars, names(out))
+  if (!requireNamespace("dplyr", quietly = TRUE)) return(out)
+  if (rowwise) return(dplyr::rowwise(out, dplyr::all_of(vars)))
+  if (length(vars) == 0L) return(out)
+  dplyr::grouped_df(out, vars, drop)
 }
 
 # Text with its class removed (glue strings, file paths), so that the

@@ -149,8 +149,17 @@ type. The table keeps its class, names and row names (automatic row names
 stay automatic); readr's record of its column types (an attribute of
 class \code{col_spec}) is dropped. A data.table result shares no column with \code{x}; its key is cut
 short before the first column whose values changed, and its indices that
-involve such a column are dropped, as data.table does when a column
-changes.
+may involve such a column are dropped, as data.table does when a column
+changes. (data.table names an index after its columns joined by \code{"__"}, so
+the index on \code{user__id} and the one on \code{user} and \code{id} share a name: it goes
+when any of the three changes.) A grouped or row-wise tibble (dplyr's
+\code{grouped_df}, \code{rowwise_df}) whose grouping columns changed, or were
+skipped, is grouped again by the remaining grouping columns with dplyr, as
+\code{group_by()} on the result would group it (keys of the new type, sorted as
+that type sorts, with \code{.drop} kept); when no grouping column changed, the
+groups stay as they are. Without dplyr installed, a tibble whose grouping
+columns changed loses its grouping instead of keeping groups of the old
+text.
 
 Guessing reads a column once in the common case: one native pass
 converts it under the type its first present element suggests, and only an

@@ -17,7 +17,7 @@ apt_packages=(libxxhash-dev zlib1g-dev)
 r_packages=(testthat rlang tzdb)
 # The packages the tests compare with or read from (oracles, lazy columns,
 # table classes): without them those tests skip, and catch less.
-test_oracles=(bit64 data.table readr tibble vroom clock base64enc cli future future.apply)
+test_oracles=(bit64 data.table dplyr readr tibble vroom clock base64enc cli future future.apply)
 case "$purpose" in
   test) r_packages+=("${test_oracles[@]}") ;;
   bench) r_packages+=(bench stringi digest base64enc utf8 data.table lubridate clock readr future future.apply nycflights13) ;;

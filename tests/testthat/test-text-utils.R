@@ -77,9 +77,9 @@ test_that("comparison is bytewise, folding only ASCII letters when asked", {
 bool_words <- data.frame(
   word = c("true", "false", "TRUE", "FALSE", "True", "False", "t", "T", "f", "F", "1", "0",
            "yes", "YES", "Yes", "y", "Y", "on", "ON", "On",
-           "no", "NO", "No", "n", "N", "off", "OFF", "Off", "T", "F"),
-  flag = c(1L, 1L, 2L, 2L, 4L, 4L, 8L, 8L, 8L, 8L, 16L, 16L, rep(32L, 16), 64L, 64L),
-  value = c(1L, 0L, 1L, 0L, 1L, 0L, 1L, 1L, 0L, 0L, 1L, 0L, rep(1L, 8), rep(0L, 8), 1L, 0L),
+           "no", "NO", "No", "n", "N", "off", "OFF", "Off"),
+  flag = c(1L, 1L, 2L, 2L, 4L, 4L, 8L, 8L, 8L, 8L, 16L, 16L, rep(32L, 16)),
+  value = c(1L, 0L, 1L, 0L, 1L, 0L, 1L, 1L, 0L, 0L, 1L, 0L, rep(1L, 8), rep(0L, 8)),
   stringsAsFactors = FALSE
 )
 
@@ -98,6 +98,7 @@ test_that("boolean words parse as the word table says, under every flag combinat
     "tRUE", "TrUe", "fALSE", "FALs", "FALS", "nO", "YeS", "yES", "oN", "oFF", "OFf", "Of", "O",
     "Ox", "o", "ox", "2", " true", "10", "01", "Tru", "N0", "yess", "\u00fdes"
   ))
+  # Flags 64 to 127 add a bit beyond the six forms: it selects nothing.
   for (flags in 0:127) {
     got <- lapply(texts, function(text) qcall("quorix_test_parse_bool", text, flags))
     want <- lapply(texts, bool_oracle, flags = flags)

@@ -748,3 +748,66 @@ test_that("qx_col() refuses what it cannot read, naming the argument", {
   expect_output(print(qx_col("T", "%d/%m/%Y %H:%M", "Europe/Paris")),
                 "<qx_col> datetime format \"%d/%m/%Y %H:%M\" in Europe/Paris", fixed = TRUE)
 })
+
+# ---- keys, indices and groups of a converted table ------------------------------
+
+test_that("a data.table drops each key and index that may order a converted column", {
+  skip_if_not_installed("data.table")
+  # data.table names the index on `user__id` and the one on (`user`, `id`)
+  # alike, "__user__id": converting any of the three columns condemns it.
+  cases <- list(
+    list(key = NULL, index = list("user__id"), convert = "user__id", indices = NULL),
+    list(key = NULL, index = list("user__id"), convert = "user", indices = NULL),
+    list(key = NULL, index = list(c("user", "id")), convert = "id", indices = NULL),
+    list(key = NULL, index = list("user__id", "other"), convert = "other", indices = "user__id"),
+    list(key = NULL, index = list(c("user", "id"), "other"), convert = "user__id", indices = "other"),
+    list(key = c("other", "user__id"), index = list(), convert = "user__id", indices = NULL)
+  )
+  query_value <- c(user__id = 9, user = 1, id = 8, other = 6)
+  for (case in cases) {
+    dt <- data.table::data.table(user__id = c("10", "9", "100"), user = c("3", "1", "2"),
+                                 id = c("7", "8", "9"), other = c("5", "6", "4"))
+    if (!is.null(case$key)) data.table::setkeyv(dt, case$key)
+    for (cols in case$index) data.table::setindexv(dt, cols)
+    types <- setNames(ifelse(names(dt) == case$convert, "double", "character"), names(dt))
+    out <- qx_type_convert(dt, col_types = types)
+    label <- paste("converting", case$convert)
+    expect_identical(data.table::indices(out), case$indices, label = label)
+    # A key keeps the columns before the converted one.
+    if (!is.null(case$key)) expect_identical(data.table::key(out), "other", label = label)
+    # An indexed query finds the row a scan finds.
+    value <- query_value[[case$convert]]
+    found <- eval(bquote(out[.(as.name(case$convert)) == .(value)]))
+    expect_identical(found, out[which(out[[case$convert]] == value)], label = label)
+    expect_identical(nrow(found), 1L, label = label)
+  }
+})
+
+test_that("a grouped tibble is grouped again by its converted columns, as dplyr groups them", {
+  skip_if_not_installed("dplyr")
+  tb <- tibble::tibble(g = c("10", "9", "2", "10", NA), k = c("a", "b", "a", "a", "b"), v = 1:5)
+  grouped <- dplyr::group_by(tb, g)
+  out <- qx_type_convert(grouped)
+  want <- dplyr::group_by(qx_type_convert(tb), g)
+  expect_identical(class(out), class(grouped))
+  expect_identical(qx_col_types(out), c(g = "double", k = "character"))
+  expect_identical(dplyr::group_data(out), dplyr::group_data(want))
+  # Summaries are keyed by numbers in numeric order, not by text in text order.
+  sums <- dplyr::summarise(out, n = sum(v))
+  expect_identical(sums$g, c(2, 9, 10, NA))
+  expect_identical(sums$n, c(3L, 2L, 5L, 5L))
+
+  # Groups over unchanged columns are kept as they are; `.drop` is kept.
+  by_k <- dplyr::group_by(tb, k, .drop = FALSE)
+  expect_identical(attr(qx_type_convert(by_k), "groups"), attr(by_k, "groups"))
+  two <- qx_type_convert(dplyr::group_by(tb, k, g, .drop = FALSE))
+  expect_identical(dplyr::group_data(two),
+                   dplyr::group_data(dplyr::group_by(qx_type_convert(tb), k, g, .drop = FALSE)))
+  # A skipped grouping column leaves the grouping; a row-wise table is regrouped too.
+  skipped <- qx_type_convert(dplyr::group_by(tb, k, g), col_types = c(g = "skip"))
+  expect_identical(dplyr::group_vars(skipped), "k")
+  expect_identical(dplyr::group_data(skipped), dplyr::group_data(dplyr::group_by(tb[c("k", "v")], k)))
+  rows <- qx_type_convert(dplyr::rowwise(tb, g))
+  expect_s3_class(rows, "rowwise_df")
+  expect_identical(dplyr::group_data(rows)$g, c(10, 9, 2, 10, NA))
+})
