@@ -350,7 +350,9 @@ read_dates <- function(columns, text, types, forced, failed, dates, locale, na, 
                        type == "date")
     if (is.null(value)) abort_unknown_tz(tz, call)
     bad <- attr(value, "failed", exact = TRUE)
-    attr(value, "failed") <- NULL
+    # The default policies' failures are among `failed`; their own lists
+    # serve the "error" policies only.
+    attributes(value)[c("failed", "nonexistent", "ambiguous")] <- NULL
     if (type == "date") {
       class(value) <- "Date"
     } else {
