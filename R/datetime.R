@@ -5,7 +5,9 @@
 #' to 9999 that [qx_format_date()] writes (`"+010000-01-01"`,
 #' `"-000001-12-31"`; `"+000000"` is year 0), then a two-digit month and day.
 #' Each element must be exactly one date: a time of day or an impossible date
-#' such as `"2023-02-29"` is a failure.
+#' such as `"2023-02-29"` is a failure. `"Inf"` and `"-Inf"`, the text
+#' [qx_format_date()] and [qx_write_csv()] write for infinite dates, are read
+#' as those dates.
 #'
 #' With a `format` (or a `date_format` in `locale`) each element must match
 #' that strptime-style format whole instead, as for [qx_parse_datetime()]; the
@@ -56,15 +58,19 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, local
 #' then optionally `Z` (or `z`) or a UTC offset `+hh`, `+hhmm` or `+hh:mm` (or
 #' with `-`). The looser ISO-8601 forms other tools write are read too: the
 #' basic form `"20230601T120000Z"`, an hour alone (`"2023-06-01T12"`) and a
-#' comma before the fraction. The offset is applied, so
-#' `"1970-01-01T05:30+05:30"` is the epoch whatever `tz` is.
+#' comma before the fraction. An offset may have seconds (`+hh:mm:ss` or
+#' `+hhmmss`), as [qx_format_datetime()] writes the local mean time of zones
+#' before their first standard offset (`"1900-01-01T00:19:32+00:19:32"`). The
+#' offset is applied, so `"1970-01-01T05:30+05:30"` is the epoch whatever `tz`
+#' is. `"Inf"` and `"-Inf"`, the text [qx_format_datetime()] writes for
+#' infinite instants, are read as those instants.
 #'
 #' A text without a zone is local time in `tz` (UTC by default), and a date
 #' alone is local midnight. The zone's rules come from the tz database of the
 #' tzdb package. A local time the zone skips (the hour clocks jump over in
 #' spring) follows `nonexistent`, one it repeats (the hour of the autumn
-#' change) follows `ambiguous`; an `NA` either gives is a failure, reported
-#' as every other.
+#' change) follows `ambiguous`, with clock's policies; an `NA` either gives
+#' is a failure, reported as every other.
 #'
 #' With a `format` (or a `datetime_format` in `locale`) each element must
 #' match that strptime-style format whole: `%Y` (1-4 digits), `%y` (2 digits,
@@ -88,11 +94,24 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, local
 #' @param format `NULL` (the default) for ISO-8601, or a strptime-style
 #'   format such as `"%d/%b/%Y:%H:%M:%S %z"`. `NULL` takes
 #'   `locale$datetime_format`.
-#' @param nonexistent What a local time the zone skips gives: `"NA"` (the
-#'   default, a reported failure) or `"shift_forward"` (the first instant
-#'   after the gap, as clock's `nonexistent = "shift_forward"`).
+#' @param nonexistent What a local time the zone skips gives, as clock's
+#'   `nonexistent` (its spellings with `-`, such as `"shift-forward"`, are
+#'   accepted too):
+#'   * `"NA"` (the default): `NA`, a reported failure;
+#'   * `"shift_forward"`: the wall time moved forward by the gap's length (read
+#'     with the offset before the gap: 02:30 in a gap from 02:00 to 03:00 is
+#'     03:30);
+#'   * `"shift_backward"`: moved backward by the gap's length (read with the
+#'     offset after the gap: 01:30);
+#'   * `"roll_forward"`: the first instant after the gap, the transition
+#'     itself (03:00);
+#'   * `"roll_backward"`: one second before the transition (01:59:59), the
+#'     last whole second before the gap, as clock gives at second precision;
+#'     the rolling policies drop the text's fraction of a second;
+#'   * `"error"`: an error of class `quorix_error_nonexistent`.
 #' @param ambiguous What a local time the zone repeats gives: `"earliest"`
-#'   (the default), `"latest"`, or `"NA"` (a reported failure).
+#'   (the default), `"latest"`, `"NA"` (a reported failure), or `"error"` (an
+#'   error of class `quorix_error_ambiguous`).
 #' @param locale A [qx_locale()] for `tz` and `datetime_format`; the plain
 #'   arguments override it.
 #' @return A `POSIXct` vector in time zone `tz`, as long as `x`, with the
@@ -110,10 +129,13 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, local
 #' qx_parse_datetime(qx_format_datetime(-1e12))
 #' qx_parse_datetime(c("2024-03-10 01:30", "2024-03-10 02:30", "2024-11-03 01:30"),
 #'                   tz = "America/New_York", nonexistent = "shift_forward")
+#' qx_parse_datetime("2024-03-10 02:30", tz = "America/New_York", nonexistent = "roll-forward")
+#' qx_parse_datetime(c("1900-01-01T00:19:32+00:19:32", "Inf"))
 #' qx_parse_datetime("10/Oct/2000:13:55:36 -0700", format = "%d/%b/%Y:%H:%M:%S %z")
 qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE, tz = NULL, format = NULL,
-                              nonexistent = c("NA", "shift_forward"),
-                              ambiguous = c("earliest", "latest", "NA"), locale = qx_locale()) {
+                              nonexistent = c("NA", "shift_forward", "shift_backward", "roll_forward",
+                                              "roll_backward", "error"),
+                              ambiguous = c("earliest", "latest", "NA", "error"), locale = qx_locale()) {
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
@@ -172,9 +194,10 @@ qx_datetime_fields <- function(x, na = c("", "NA"), trim = TRUE) {
 #'
 #' @param x A `Date` vector, or a plain numeric vector of days since
 #'   1970-01-01 (fractions of a day are dropped, rounding down).
-#' @return A character vector as long as `x`, with the names of `x`; `NA` for
-#'   `NA`, non-finite values and values whose day (rounded down) lies outside
-#'   -2147483648 to 2147483647.
+#' @return A character vector as long as `x`, with the names of `x`; `"Inf"`
+#'   and `"-Inf"` for infinite dates (as [format.Date()] writes them, and
+#'   [qx_parse_date()] reads them back); `NA` for `NA`, `NaN` and values whose
+#'   day (rounded down) lies outside -2147483648 to 2147483647.
 #' @section Errors:
 #' An `x` of another type is an error of class `quorix_error_arg`; a
 #' date-time (`POSIXct`, `POSIXlt`) is sent to [qx_format_datetime()].
@@ -192,6 +215,8 @@ qx_format_date <- function(x) {
   last <- which(days > 2147483647 & days < 2147483648)
   if (length(last) > 0L) days[last] <- 2147483647
   out <- .Call(quorix_format_date, days)
+  infinite <- which(is.infinite(days))
+  out[infinite] <- ifelse(days[infinite] > 0, "Inf", "-Inf")
   names(out) <- names(x)
   out
 }
@@ -202,8 +227,12 @@ qx_format_date <- function(x) {
 #' `YYYY-MM-DDThh:mm:ss+hh:mm`, or `YYYY-MM-DDThh:mm:ssZ` in UTC; with
 #' `offset = FALSE` the bare local time. `tz` defaults to the zone `x` is
 #' shown in (its `"tzone"` attribute), else UTC. The zone's rules come from
-#' the tz database of the tzdb package; offsets that are not whole minutes
-#' (local mean time before a zone's first rule) are written `+hh:mm:ss`.
+#' the tz database of the tzdb package. The text is always the zone's own
+#' wall time with its exact offset: an offset that is not a whole number of
+#' minutes (the local mean time before a zone's first standard offset, such
+#' as Amsterdam's `+00:19:32` before 1937) is written `+hh:mm:ss`, so
+#' `offset = TRUE` and `FALSE` write the same wall time, and
+#' [qx_parse_datetime()] reads the text back to the same instant.
 #' By default the text is exact: its fraction of the
 #' second has the fewest digits with which the text, read as one decimal
 #' number of seconds, gives back the same double (`1.5` is `".5"`, a third of
@@ -229,9 +258,11 @@ qx_format_date <- function(x) {
 #'   `attr(x, "tzone")` when that is set and not empty, else `"UTC"`.
 #' @param offset `TRUE` (the default) to write the offset (`Z` in UTC),
 #'   `FALSE` for the bare local time.
-#' @return A character vector as long as `x`, with the names of `x`; `NA` for
-#'   `NA`, non-finite values and magnitudes above 1.8e14 seconds (about 5.7
-#'   million years).
+#' @return A character vector as long as `x`, with the names of `x`; `"Inf"`
+#'   and `"-Inf"` for infinite instants (as [format.POSIXct()] writes them,
+#'   and [qx_parse_datetime()] reads them back); `NA` for `NA`, `NaN` and
+#'   magnitudes above 1.8e14 seconds (about 5.7 million years), or in a zone
+#'   other than UTC for years outside -9999 to 9999.
 #' @section Errors:
 #' An `x` of another type, or a `digits` outside 0 to 9, is an error of class
 #' `quorix_error_arg`; a `Date` is sent to [qx_format_date()].
@@ -247,6 +278,8 @@ qx_format_date <- function(x) {
 #' qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
 #' qx_format_datetime(t, tz = "America/New_York")
 #' qx_format_datetime(t, tz = "Asia/Kolkata", offset = FALSE)
+#' # Local mean time: the offset has seconds
+#' qx_format_datetime(as.POSIXct("1900-01-01", tz = "UTC"), tz = "Europe/Amsterdam")
 qx_format_datetime <- function(x, digits = NULL, tz = default_tz(x), offset = TRUE) {
   check_datetime_input(x)
   if (!is.null(digits)) {

@@ -10,9 +10,12 @@
 #' @importFrom tzdb tzdb_initialize
 NULL
 
-# The zone policies, in the order of their native codes (0, 1, 2).
-NONEXISTENT_POLICIES <- c("NA", "shift_forward")
-AMBIGUOUS_POLICIES <- c("earliest", "latest", "NA")
+# The zone policies, clock's, in the order of their native codes (0, 1, ...).
+# "error" is read natively as "NA"; the R function then raises the error.
+# clock's spellings with "-" ("shift-forward") are the same policies.
+NONEXISTENT_POLICIES <- c("NA", "shift_forward", "shift_backward", "roll_forward", "roll_backward",
+                          "error")
+AMBIGUOUS_POLICIES <- c("earliest", "latest", "NA", "error")
 
 # Local texts of the instants `x` (a POSIXct or numeric seconds, already
 # checked) in zone `tz` (a string, checked by check_tz()): with `offset`,
@@ -45,10 +48,15 @@ parse_datetime_in_zone <- function(x, tz = "UTC", nonexistent = "NA", ambiguous 
   overlap <- match_policy(ambiguous, AMBIGUOUS_POLICIES, "ambiguous", call)
   if (!is.null(format)) check_datetime_format(format, call = call)
   if (!as_date) ready_tzdb()
-  value <- .External(quorix_ext_parse_datetime_tz, x, tz, gap, overlap, format, na, trim, as_date)
+  value <- .External(quorix_ext_parse_datetime_tz, x, tz, native_policy(gap, NONEXISTENT_POLICIES),
+                     native_policy(overlap, AMBIGUOUS_POLICIES), format, na, trim, as_date)
   if (is.null(value)) abort_unknown_tz(tz, call)
+  abort_on_policy(value, "nonexistent", gap, x, tz, call)
+  abort_on_policy(value, "ambiguous", overlap, x, tz, call)
   failed <- attr(value, "failed", exact = TRUE)
   attr(value, "failed") <- NULL
+  attr(value, "nonexistent") <- NULL
+  attr(value, "ambiguous") <- NULL
   names(value) <- names(x)
   if (as_date) {
     class(value) <- "Date"
@@ -71,14 +79,35 @@ abort_unknown_tz <- function(tz, call) {
                     describe_scalar(tz)), call)
 }
 
-# The code (0-based) of a policy given as one of `choices`.
+# The code (0-based) of a policy given as one of `choices`, or in clock's
+# spelling with "-" for "_".
 match_policy <- function(x, choices, arg, call) {
-  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || !x %in% choices) {
-    abort_arg(sprintf("`%s` must be one of %s, not %s.", arg,
-                      paste(sprintf("\"%s\"", choices), collapse = ", "), describe_scalar(x)),
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || !chartr("-", "_", x) %in% choices) {
+    abort_arg(sprintf("`%s` must be one of %s (or clock's spellings, such as \"shift-forward\"), not %s.",
+                      arg, paste(sprintf("\"%s\"", choices), collapse = ", "), describe_scalar(x)),
               call)
   }
-  match(x, choices) - 1L
+  match(chartr("-", "_", x), choices) - 1L
+}
+
+# The code the native reader takes for policy code `code`: "error" reads
+# as "NA", and abort_on_policy() raises the error.
+native_policy <- function(code, choices) {
+  if (choices[code + 1L] == "error") match("NA", choices) - 1L else code
+}
+
+# Under the "error" policy (code `code` of `kind`, "nonexistent" or
+# "ambiguous"), the first wall time the zone skips or repeats is an error of
+# class quorix_error_nonexistent or quorix_error_ambiguous.
+abort_on_policy <- function(value, kind, code, x, tz, call) {
+  choices <- if (kind == "nonexistent") NONEXISTENT_POLICIES else AMBIGUOUS_POLICIES
+  at <- attr(value, kind, exact = TRUE)
+  if (choices[code + 1L] != "error" || length(at) == 0L) return(invisible())
+  what <- if (kind == "nonexistent") "does not exist in" else "occurs twice in"
+  rlang::abort(sprintf("`x[%s]`, %s, %s time zone \"%s\" (`%s = \"error\"`).",
+                       format(at[1], scientific = FALSE), encodeString(x[at[1]], quote = "\""), what,
+                       tz, kind),
+               class = c(paste0("quorix_error_", kind), "quorix_error"), call = call)
 }
 
 # A format string the native matcher knows: every "%" starts one of the

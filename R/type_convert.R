@@ -23,7 +23,9 @@
 #' 3. double: any number [qx_parse_double()] reads under the locale's decimal
 #'    and grouping marks, including `"1e5"`, `"inf"` and `"nan"`;
 #' 4. date: an ISO-8601 date, giving a `Date`;
-#' 5. date-time: an ISO-8601 date-time, giving a `POSIXct` in UTC;
+#' 5. date-time: an ISO-8601 date-time in the strict form (`YYYY-MM-DD`, then
+#'    `T` or a space and `hh:mm[:ss[.fff]]`, then an optional offset, which
+#'    may have seconds), giving a `POSIXct` in UTC;
 #' 6. character: the text itself.
 #'
 #' A column guessed as integer or double whose present elements are all
@@ -34,6 +36,16 @@
 #' * if any exceeds 2^53 in magnitude, where different numbers can become the
 #'   same double, the column follows `big_integer`. Up to 2^53 every whole
 #'   number is a distinct double, so such columns stay double.
+#'
+#' `"Inf"` and `"-Inf"` are read as infinite dates and date-times too, as
+#' [qx_write_csv()] writes them: a column of them alone is a double column
+#' (numbers come first), beside dates a date column, beside date-times a
+#' date-time column.
+#'
+#' A column forced to `"datetime"` (or given by [qx_col()]) reads exactly
+#' what [qx_parse_datetime()] reads in the same zone: every ISO-8601 form it
+#' takes, the basic form (`"20230601T120000Z"`), an hour alone and a comma
+#' before the fraction included, which guessing leaves as text.
 #'
 #' A column without a present element (all `NA`, all one of `na`, or no rows)
 #' becomes logical `NA`, as with `utils::type.convert()` and readr.
@@ -347,7 +359,9 @@ read_dates <- function(columns, text, types, forced, failed, dates, locale, na, 
                        type == "date")
     if (is.null(value)) abort_unknown_tz(tz, call)
     bad <- attr(value, "failed", exact = TRUE)
-    attr(value, "failed") <- NULL
+    # The default policies' failures are among `failed`; their own lists
+    # serve the "error" policies only.
+    attributes(value)[c("failed", "nonexistent", "ambiguous")] <- NULL
     if (type == "date") {
       class(value) <- "Date"
     } else {

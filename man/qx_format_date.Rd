@@ -11,9 +11,10 @@ qx_format_date(x)
 1970-01-01 (fractions of a day are dropped, rounding down).}
 }
 \value{
-A character vector as long as \code{x}, with the names of \code{x}; \code{NA} for
-\code{NA}, non-finite values and values whose day (rounded down) lies outside
--2147483648 to 2147483647.
+A character vector as long as \code{x}, with the names of \code{x}; \code{"Inf"}
+and \code{"-Inf"} for infinite dates (as \code{\link[=format.Date]{format.Date()}} writes them, and
+\code{\link[=qx_parse_date]{qx_parse_date()}} reads them back); \code{NA} for \code{NA}, \code{NaN} and values whose
+day (rounded down) lies outside -2147483648 to 2147483647.
 }
 \description{
 Writes each date as \code{YYYY-MM-DD}. Years outside 0 to 9999 get a sign and at

@@ -20,17 +20,23 @@ from 0 to 9: the number of fraction digits.}
 \code{FALSE} for the bare local time.}
 }
 \value{
-A character vector as long as \code{x}, with the names of \code{x}; \code{NA} for
-\code{NA}, non-finite values and magnitudes above 1.8e14 seconds (about 5.7
-million years).
+A character vector as long as \code{x}, with the names of \code{x}; \code{"Inf"}
+and \code{"-Inf"} for infinite instants (as \code{\link[=format.POSIXct]{format.POSIXct()}} writes them,
+and \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads them back); \code{NA} for \code{NA}, \code{NaN} and
+magnitudes above 1.8e14 seconds (about 5.7 million years), or in a zone
+other than UTC for years outside -9999 to 9999.
 }
 \description{
 Writes each instant as local time in \code{tz} with its UTC offset,
 \code{YYYY-MM-DDThh:mm:ss+hh:mm}, or \code{YYYY-MM-DDThh:mm:ssZ} in UTC; with
 \code{offset = FALSE} the bare local time. \code{tz} defaults to the zone \code{x} is
 shown in (its \code{"tzone"} attribute), else UTC. The zone's rules come from
-the tz database of the tzdb package; offsets that are not whole minutes
-(local mean time before a zone's first rule) are written \code{+hh:mm:ss}.
+the tz database of the tzdb package. The text is always the zone's own
+wall time with its exact offset: an offset that is not a whole number of
+minutes (the local mean time before a zone's first standard offset, such
+as Amsterdam's \code{+00:19:32} before 1937) is written \code{+hh:mm:ss}, so
+\code{offset = TRUE} and \code{FALSE} write the same wall time, and
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads the text back to the same instant.
 By default the text is exact: its fraction of the
 second has the fewest digits with which the text, read as one decimal
 number of seconds, gives back the same double (\code{1.5} is \code{".5"}, a third of
@@ -64,6 +70,8 @@ qx_format_datetime(t + c(1/3, 1e-6))
 qx_format_datetime(c(0, 1.5, -0.5, NA), digits = 3)
 qx_format_datetime(t, tz = "America/New_York")
 qx_format_datetime(t, tz = "Asia/Kolkata", offset = FALSE)
+# Local mean time: the offset has seconds
+qx_format_datetime(as.POSIXct("1900-01-01", tz = "UTC"), tz = "Europe/Amsterdam")
 }
 \seealso{
 \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for the way back, \code{\link[=qx_format_date]{qx_format_date()}} for

@@ -41,7 +41,9 @@ a four-digit year, or a sign and six or seven digits for the years outside 0
 to 9999 that \code{\link[=qx_format_date]{qx_format_date()}} writes (\code{"+010000-01-01"},
 \code{"-000001-12-31"}; \code{"+000000"} is year 0), then a two-digit month and day.
 Each element must be exactly one date: a time of day or an impossible date
-such as \code{"2023-02-29"} is a failure.
+such as \code{"2023-02-29"} is a failure. \code{"Inf"} and \code{"-Inf"}, the text
+\code{\link[=qx_format_date]{qx_format_date()}} and \code{\link[=qx_write_csv]{qx_write_csv()}} write for infinite dates, are read
+as those dates.
 }
 \details{
 With a \code{format} (or a \code{date_format} in \code{locale}) each element must match

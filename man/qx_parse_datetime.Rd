@@ -10,8 +10,9 @@ qx_parse_datetime(
   trim = TRUE,
   tz = NULL,
   format = NULL,
-  nonexistent = c("NA", "shift_forward"),
-  ambiguous = c("earliest", "latest", "NA"),
+  nonexistent = c("NA", "shift_forward", "shift_backward", "roll_forward",
+    "roll_backward", "error"),
+  ambiguous = c("earliest", "latest", "NA", "error"),
   locale = qx_locale()
 )
 }
@@ -34,12 +35,27 @@ to refuse elements with white space at either end.}
 format such as \code{"\%d/\%b/\%Y:\%H:\%M:\%S \%z"}. \code{NULL} takes
 \code{locale$datetime_format}.}
 
-\item{nonexistent}{What a local time the zone skips gives: \code{"NA"} (the
-default, a reported failure) or \code{"shift_forward"} (the first instant
-after the gap, as clock's \code{nonexistent = "shift_forward"}).}
+\item{nonexistent}{What a local time the zone skips gives, as clock's
+\code{nonexistent} (its spellings with \code{-}, such as \code{"shift-forward"}, are
+accepted too):
+\itemize{
+\item \code{"NA"} (the default): \code{NA}, a reported failure;
+\item \code{"shift_forward"}: the wall time moved forward by the gap's length (read
+with the offset before the gap: 02:30 in a gap from 02:00 to 03:00 is
+03:30);
+\item \code{"shift_backward"}: moved backward by the gap's length (read with the
+offset after the gap: 01:30);
+\item \code{"roll_forward"}: the first instant after the gap, the transition
+itself (03:00);
+\item \code{"roll_backward"}: one second before the transition (01:59:59), the
+last whole second before the gap, as clock gives at second precision;
+the rolling policies drop the text's fraction of a second;
+\item \code{"error"}: an error of class \code{quorix_error_nonexistent}.
+}}
 
 \item{ambiguous}{What a local time the zone repeats gives: \code{"earliest"}
-(the default), \code{"latest"}, or \code{"NA"} (a reported failure).}
+(the default), \code{"latest"}, \code{"NA"} (a reported failure), or \code{"error"} (an
+error of class \code{quorix_error_ambiguous}).}
 
 \item{locale}{A \code{\link[=qx_locale]{qx_locale()}} for \code{tz} and \code{datetime_format}; the plain
 arguments override it.}
@@ -58,16 +74,20 @@ reads them), optionally followed by \code{T} (or \code{t}, or a space) and a tim
 then optionally \code{Z} (or \code{z}) or a UTC offset \code{+hh}, \code{+hhmm} or \code{+hh:mm} (or
 with \code{-}). The looser ISO-8601 forms other tools write are read too: the
 basic form \code{"20230601T120000Z"}, an hour alone (\code{"2023-06-01T12"}) and a
-comma before the fraction. The offset is applied, so
-\code{"1970-01-01T05:30+05:30"} is the epoch whatever \code{tz} is.
+comma before the fraction. An offset may have seconds (\code{+hh:mm:ss} or
+\code{+hhmmss}), as \code{\link[=qx_format_datetime]{qx_format_datetime()}} writes the local mean time of zones
+before their first standard offset (\code{"1900-01-01T00:19:32+00:19:32"}). The
+offset is applied, so \code{"1970-01-01T05:30+05:30"} is the epoch whatever \code{tz}
+is. \code{"Inf"} and \code{"-Inf"}, the text \code{\link[=qx_format_datetime]{qx_format_datetime()}} writes for
+infinite instants, are read as those instants.
 }
 \details{
 A text without a zone is local time in \code{tz} (UTC by default), and a date
 alone is local midnight. The zone's rules come from the tz database of the
 tzdb package. A local time the zone skips (the hour clocks jump over in
 spring) follows \code{nonexistent}, one it repeats (the hour of the autumn
-change) follows \code{ambiguous}; an \code{NA} either gives is a failure, reported
-as every other.
+change) follows \code{ambiguous}, with clock's policies; an \code{NA} either gives
+is a failure, reported as every other.
 
 With a \code{format} (or a \code{datetime_format} in \code{locale}) each element must
 match that strptime-style format whole: \verb{\%Y} (1-4 digits), \verb{\%y} (2 digits,
@@ -98,6 +118,8 @@ qx_parse_datetime(c("2024-05-06T07:08:09Z", "2024-05-06 07:08:09.25+02:00",
 qx_parse_datetime(qx_format_datetime(-1e12))
 qx_parse_datetime(c("2024-03-10 01:30", "2024-03-10 02:30", "2024-11-03 01:30"),
                   tz = "America/New_York", nonexistent = "shift_forward")
+qx_parse_datetime("2024-03-10 02:30", tz = "America/New_York", nonexistent = "roll-forward")
+qx_parse_datetime(c("1900-01-01T00:19:32+00:19:32", "Inf"))
 qx_parse_datetime("10/Oct/2000:13:55:36 -0700", format = "\%d/\%b/\%Y:\%H:\%M:\%S \%z")
 }
 \seealso{

@@ -119,7 +119,9 @@ the column double);
 \item double: any number \code{\link[=qx_parse_double]{qx_parse_double()}} reads under the locale's decimal
 and grouping marks, including \code{"1e5"}, \code{"inf"} and \code{"nan"};
 \item date: an ISO-8601 date, giving a \code{Date};
-\item date-time: an ISO-8601 date-time, giving a \code{POSIXct} in UTC;
+\item date-time: an ISO-8601 date-time in the strict form (\code{YYYY-MM-DD}, then
+\code{T} or a space and \verb{hh:mm[:ss[.fff]]}, then an optional offset, which
+may have seconds), giving a \code{POSIXct} in UTC;
 \item character: the text itself.
 }
 
@@ -133,6 +135,16 @@ zip codes and IDs: their zeros are part of the text;
 same double, the column follows \code{big_integer}. Up to 2^53 every whole
 number is a distinct double, so such columns stay double.
 }
+
+\code{"Inf"} and \code{"-Inf"} are read as infinite dates and date-times too, as
+\code{\link[=qx_write_csv]{qx_write_csv()}} writes them: a column of them alone is a double column
+(numbers come first), beside dates a date column, beside date-times a
+date-time column.
+
+A column forced to \code{"datetime"} (or given by \code{\link[=qx_col]{qx_col()}}) reads exactly
+what \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads in the same zone: every ISO-8601 form it
+takes, the basic form (\code{"20230601T120000Z"}), an hour alone and a comma
+before the fraction included, which guessing leaves as text.
 
 A column without a present element (all \code{NA}, all one of \code{na}, or no rows)
 becomes logical \code{NA}, as with \code{utils::type.convert()} and readr.

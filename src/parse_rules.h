@@ -360,8 +360,24 @@ __attribute__((always_inline)) static inline bool qx_read_double(const char *fir
 }
 
 // The date forms the R layer reads: four-digit years, or a sign and six or
-// seven digits (what the formatter writes).
-static constexpr int QX_R_DATE_FLAGS = QX_DATE_EXPANDED | QX_DATE_EXPANDED7;
+// seven digits, and offsets with seconds (what its formatters write).
+static constexpr int QX_R_DATE_FLAGS = QX_DATE_EXPANDED | QX_DATE_EXPANDED7 | QX_DATE_OFFSET_SECONDS;
+
+// An infinite date or date-time as R writes it: exactly "Inf" or "-Inf"
+// (the R layer's writers write infinite dates and instants so, and its
+// date readers read them back; the specified parsers do not).
+static inline bool qx_read_infinite_instant(const char *first, const char *last, double *out) {
+    const size_t n = (size_t)(last - first);
+    if (n == 3 && memcmp(first, "Inf", 3) == 0) {
+        *out = R_PosInf;
+        return true;
+    }
+    if (n == 4 && memcmp(first, "-Inf", 4) == 0) {
+        *out = R_NegInf;
+        return true;
+    }
+    return false;
+}
 
 // A date, as its day count (exact in a double for every seven-digit year).
 __attribute__((always_inline)) static inline bool qx_read_date(const char *first, const char *last, int flags, double *out) {
@@ -401,6 +417,18 @@ static inline bool qx_read_iso_record(const char *first, const char *last, qx_da
                                       qx_fraction_digits *frac) {
     if (qx_read_datetime_record(first, last, QX_R_DATE_FLAGS, dt, frac)) return true;
     return qx_match_iso_datetime(first, last, dt, frac) == QX_OK;
+}
+
+// An ISO-8601 date-time in any form qx_read_iso_record reads, as seconds
+// since the epoch (the offset applied; UTC without one), seconds and
+// fraction rounded once; or an infinite instant. What the R layer's
+// date-time parser and a column forced to date-times read in UTC.
+static inline bool qx_read_iso_instant(const char *first, const char *last, double *out) {
+    qx_datetime dt;
+    qx_fraction_digits frac = {nullptr, nullptr};
+    if (!qx_read_iso_record(first, last, &dt, &frac)) return qx_read_infinite_instant(first, last, out);
+    *out = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
+    return true;
 }
 
 // ---- date-time fields -------------------------------------------------------------

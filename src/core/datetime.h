@@ -172,9 +172,13 @@ struct qx_datetime {
 
 // Parse flags: accept the expanded year form, a sign and six digits; with
 // QX_DATE_EXPANDED7 as well, a sign and six or seven digits (the formatter
-// writes seven beyond 999999).
+// writes seven beyond 999999). QX_DATE_OFFSET_SECONDS lets a numeric offset
+// carry seconds, "+hh:mm:ss" or "+hhmmss": the local mean time a zone kept
+// before its first standard offset (Amsterdam's +00:19:32) is not a whole
+// number of minutes, and its wall time is exact only with them.
 static constexpr int QX_DATE_EXPANDED = 1;
 static constexpr int QX_DATE_EXPANDED7 = 2;
+static constexpr int QX_DATE_OFFSET_SECONDS = 4;
 
 static inline uint32_t qx_pair_value(const char *p) {
     return (uint32_t)(p[0] - '0') * 10 + (uint32_t)(p[1] - '0');
@@ -275,9 +279,10 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
 }
 
 // The zone designator at q of a parsed date-time `dt`: "Z"/"z", a numeric
-// offset (+hh, +hhmm, +hh:mm, or with "-"), or nothing. Fills `out` on success.
+// offset (+hh, +hhmm, +hh:mm, or with "-"; with QX_DATE_OFFSET_SECONDS in
+// `flags` also +hhmmss and +hh:mm:ss), or nothing. Fills `out` on success.
 static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, const char *end,
-                                            qx_datetime dt, qx_datetime *out) {
+                                            qx_datetime dt, qx_datetime *out, int flags) {
     const char c = *q;
     if (c == 'Z' || c == 'z') {
         dt.has_offset = true;
@@ -292,22 +297,38 @@ static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, co
     if (end - q < 3 || !qx_is_digit(q[1]) || !qx_is_digit(q[2]))
         return qx_template_fail(begin, q + 1, end, "dd");
     const uint32_t hours = qx_pair_value(q + 1);
-    uint32_t minutes = 0;
+    uint32_t minutes = 0, seconds = 0;
     const char *r = q + 3;
     if (r < end) {
+        // The seconds, when allowed, follow the minutes in the minutes' form.
+        bool extended = false, basic = false;
         if (*r == ':') {
             if (end - r < 3 || !qx_is_digit(r[1]) || !qx_is_digit(r[2]))
                 return qx_template_fail(begin, r, end, ":dd");
             minutes = qx_pair_value(r + 1);
             r += 3;
+            extended = true;
         } else if (qx_is_digit(*r)) {
             if (end - r < 2 || !qx_is_digit(r[1])) return qx_template_fail(begin, r, end, "dd");
             minutes = qx_pair_value(r);
             r += 2;
+            basic = true;
+        }
+        if ((flags & QX_DATE_OFFSET_SECONDS) && r < end) {
+            if (extended && *r == ':') {
+                if (end - r < 3 || !qx_is_digit(r[1]) || !qx_is_digit(r[2]))
+                    return qx_template_fail(begin, r, end, ":dd");
+                seconds = qx_pair_value(r + 1);
+                r += 3;
+            } else if (basic && qx_is_digit(*r)) {
+                if (end - r < 2 || !qx_is_digit(r[1])) return qx_template_fail(begin, r, end, "dd");
+                seconds = qx_pair_value(r);
+                r += 2;
+            }
         }
     }
-    if (hours > 23 || minutes > 59) return {begin, QX_ERR_INVALID};
-    const int32_t magnitude = (int32_t)(hours * 3600 + minutes * 60);
+    if (hours > 23 || minutes > 59 || seconds > 59) return {begin, QX_ERR_INVALID};
+    const int32_t magnitude = (int32_t)(hours * 3600 + minutes * 60 + seconds);
     dt.has_offset = true;
     dt.offset = c == '-' ? -magnitude : magnitude;
     *out = dt;
@@ -327,7 +348,7 @@ struct qx_fraction_digits {
 // digits.
 static inline qx_parse_result qx_parse_time(const char *begin, const char *q, const char *end,
                                             qx_datetime dt, qx_datetime *out,
-                                            qx_fraction_digits *fraction) {
+                                            qx_fraction_digits *fraction, int flags) {
     const char *frac_first = nullptr, *frac_last = nullptr;
     if (end - q < 5 || !qx_is_digit(q[0]) || !qx_is_digit(q[1]) || q[2] != ':' ||
         !qx_is_digit(q[3]) || !qx_is_digit(q[4]))
@@ -367,7 +388,7 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
     dt.second = (uint8_t)second;
     dt.nanosecond = nanosecond;
     dt.has_time = true;
-    const qx_parse_result r = q == end ? qx_parse_result{q, QX_OK} : qx_parse_zone(begin, q, end, dt, out);
+    const qx_parse_result r = q == end ? qx_parse_result{q, QX_OK} : qx_parse_zone(begin, q, end, dt, out, flags);
     if (r.status != QX_OK) return r;
     if (q == end) *out = dt;
     if (fraction) *fraction = {frac_first, frac_last};
@@ -392,10 +413,10 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
     if (*p == 'T' || *p == 't') {
         if (p + 1 == end) return {end, QX_ERR_INCOMPLETE};
         if (!qx_is_digit(p[1])) return {begin, QX_ERR_INVALID};
-        return qx_parse_time(begin, p + 1, end, dt, out, fraction);
+        return qx_parse_time(begin, p + 1, end, dt, out, fraction, flags);
     }
     if (*p == ' ' && p + 1 < end && qx_is_digit(p[1]))
-        return qx_parse_time(begin, p + 1, end, dt, out, fraction);
+        return qx_parse_time(begin, p + 1, end, dt, out, fraction, flags);
     *out = dt;
     return {p, QX_OK};
 }
@@ -474,13 +495,49 @@ static inline uint32_t qx_fraction_width(uint32_t f) {
     return 9;
 }
 
-// qx_format_datetime with a chosen fraction: `digits` 0..9 writes exactly
-// that many fraction digits (the leading digits of nanosecond mod 10^9; none,
-// and no point, for 0); a negative `digits` writes the shortest exact
-// fraction of 0, 3, 6 or 9 digits; digits above 9 count as 9. Length and
+// How a record's offset is written beyond the formatter's own rule ("Z"
+// for offsets of less than a minute, else "+hh:mm" with the offset's seconds
+// dropped): with QX_ZONE_TEXT_SECONDS an offset with seconds is written
+// "+hh:mm:ss" (only 0 is "Z"), so that the text names the zone's own wall
+// time; with QX_ZONE_TEXT_NUMERIC a zero offset is "+00:00", never "Z"
+// ("Z" says UTC itself, not a zone at offset zero).
+static constexpr int QX_ZONE_TEXT_SECONDS = 1;
+static constexpr int QX_ZONE_TEXT_NUMERIC = 2;
+
+// The zone text of `offset` under `style` (above): its length (1, 6 or 9)
+// and, when dst is not null, the text written at dst.
+static inline size_t qx_write_zone_text(char *dst, int32_t offset, int style) {
+    const int64_t o = offset;
+    const uint64_t magnitude = (uint64_t)(o < 0 ? -o : o);
+    const bool seconds = (style & QX_ZONE_TEXT_SECONDS) && magnitude % 60 != 0;
+    const bool numeric = seconds || magnitude >= 60 || (style & QX_ZONE_TEXT_NUMERIC);
+    if (!numeric) {
+        if (dst) *dst = 'Z';
+        return 1;
+    }
+    const size_t len = seconds ? 9 : 6;
+    if (!dst) return len;
+    const uint64_t minutes = magnitude / 60;
+    dst[0] = o < 0 && (seconds || minutes != 0) ? '-' : '+';
+    qx_put_digits(dst + 3, minutes / 60, 2);
+    dst[3] = ':';
+    qx_put_digits(dst + 6, minutes % 60, 2);
+    if (seconds) {
+        dst[6] = ':';
+        qx_put_digits(dst + 9, magnitude % 60, 2);
+    }
+    return len;
+}
+
+// qx_format_datetime with a chosen fraction and zone style: `digits` 0..9
+// writes exactly that many fraction digits (the leading digits of nanosecond
+// mod 10^9; none, and no point, for 0); a negative `digits` writes the
+// shortest exact fraction of 0, 3, 6 or 9 digits; digits above 9 count as 9.
+// The offset is written under `style` (QX_ZONE_TEXT_*; 0 is the formatter's
+// own rule), which adds at most 3 bytes to QX_DATETIME_MAX_LEN. Length and
 // capacity rules as for qx_format_datetime.
-[[nodiscard]] static inline size_t qx_format_datetime_digits(char *dst, size_t cap,
-                                                             const qx_datetime *dt, int digits) {
+[[nodiscard]] static inline size_t qx_format_datetime_styled(char *dst, size_t cap, const qx_datetime *dt,
+                                                             int digits, int style) {
     const size_t date_len = qx_date_text_len(dt->year);
     size_t len = date_len;
     uint32_t frac = 0, frac_width = 0;
@@ -490,7 +547,7 @@ static inline uint32_t qx_fraction_width(uint32_t f) {
         frac_width = digits < 0 ? qx_fraction_width(frac) : digits > 9 ? 9 : (uint32_t)digits;
         len += 9 + (frac_width ? 1 + frac_width : 0);
         if (dt->has_offset) {
-            zone_len = dt->offset >= -59 && dt->offset <= 59 ? 1 : 6;
+            zone_len = qx_write_zone_text(nullptr, dt->offset, style);
             len += zone_len;
         }
     }
@@ -511,17 +568,15 @@ static inline uint32_t qx_fraction_width(uint32_t f) {
         qx_put_digits(p + frac_width, frac / QX_POW10_U64[9 - frac_width], frac_width);
         p += frac_width;
     }
-    if (zone_len == 1) {
-        *p = 'Z';
-    } else if (zone_len == 6) {
-        const int64_t offset = dt->offset;
-        const uint64_t minutes = (uint64_t)(offset < 0 ? -offset : offset) / 60;
-        p[0] = offset < 0 ? '-' : '+';
-        qx_put_digits(p + 3, minutes / 60, 2);
-        p[3] = ':';
-        qx_put_digits(p + 6, minutes % 60, 2);
-    }
+    if (zone_len) (void)qx_write_zone_text(p, dt->offset, style);
     return len;
+}
+
+// qx_format_datetime with a chosen fraction (as qx_format_datetime_styled
+// writes it) and the formatter's own zone rule.
+[[nodiscard]] static inline size_t qx_format_datetime_digits(char *dst, size_t cap,
+                                                             const qx_datetime *dt, int digits) {
+    return qx_format_datetime_styled(dst, cap, dt, digits, 0);
 }
 
 // Writes the ISO-8601 text of `dt` into dst when it fits: the date; with

@@ -20,8 +20,8 @@
 static constexpr size_t QX_UNIX_FRACTION_MAX = 324;
 
 // Longest exact text: the longest date (QX_DATE_MAX_LEN), "Thh:mm:ss", a point
-// and QX_UNIX_FRACTION_MAX digits, and "+hh:mm".
-static constexpr size_t QX_DATETIME_EXACT_MAX_LEN = QX_DATE_MAX_LEN + 9 + 1 + QX_UNIX_FRACTION_MAX + 6;
+// and QX_UNIX_FRACTION_MAX digits, and "+hh:mm:ss".
+static constexpr size_t QX_DATETIME_EXACT_MAX_LEN = QX_DATE_MAX_LEN + 9 + 1 + QX_UNIX_FRACTION_MAX + 9;
 
 // The fraction of an instant as decimal digits after the point: `lead` copies
 // of the digit `lead_digit`, then `low` written with exactly `low_width`
@@ -95,17 +95,18 @@ struct qx_unix_fraction {
     return true;
 }
 
-// Writes the text of `dt` (as qx_format_datetime_digits with digits 0 writes
-// it) with the fraction `frac` between the seconds and the zone: a point and
-// its digits, or nothing for an empty fraction. Returns the text's length L
-// (at most QX_DATETIME_EXACT_MAX_LEN for a record of qx_datetime_from_unix_exact).
-// When cap < L nothing is written; otherwise exactly L bytes are.
+// Writes the text of `dt` (as qx_format_datetime_styled with digits 0 and
+// the zone style `style` writes it) with the fraction `frac` between the
+// seconds and the zone: a point and its digits, or nothing for an empty
+// fraction. Returns the text's length L (at most QX_DATETIME_EXACT_MAX_LEN
+// for a record of qx_datetime_from_unix_exact). When cap < L nothing is
+// written; otherwise exactly L bytes are.
 [[nodiscard]] static inline size_t qx_format_datetime_fraction(char *dst, size_t cap, const qx_datetime *dt,
-                                                               const qx_unix_fraction *frac) {
+                                                               const qx_unix_fraction *frac, int style) {
     const size_t digits = (size_t)frac->lead + frac->low_width;
-    const size_t whole_len = qx_format_datetime_digits(dst, 0, dt, 0);
+    const size_t whole_len = qx_format_datetime_styled(dst, 0, dt, 0, style);
     if (!dt->has_time || digits == 0) {
-        if (cap >= whole_len) (void)qx_format_datetime_digits(dst, cap, dt, 0);
+        if (cap >= whole_len) (void)qx_format_datetime_styled(dst, cap, dt, 0, style);
         return whole_len;
     }
     // The zone is what a record without offset would not write.
@@ -115,7 +116,7 @@ struct qx_unix_fraction {
     const size_t zone_len = whole_len - clock_len;
     const size_t len = whole_len + 1 + digits;
     if (cap < len) return len;
-    (void)qx_format_datetime_digits(dst, cap, dt, 0);
+    (void)qx_format_datetime_styled(dst, cap, dt, 0, style);
     char *p = dst + clock_len;
     memmove(p + 1 + digits, p, zone_len);
     *p++ = '.';

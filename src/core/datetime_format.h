@@ -81,11 +81,14 @@ static inline bool qx_take_fraction(const char **p, const char *end, uint32_t *n
 }
 
 // Reads a zone at *p: "Z"/"z" (when allow_z), or a sign and "hh", "hhmm" or
-// "hh:mm" (the forms in `forms`: bit 0 "hh", bit 1 "hhmm", bit 2 "hh:mm").
-// Hours up to 23, minutes up to 59. Writes the offset in seconds east of UTC.
+// "hh:mm" (the forms in `forms`: bit 0 "hh", bit 1 "hhmm", bit 2 "hh:mm"),
+// with bit 3 the two latter followed by seconds in their own form
+// ("hhmmss", "hh:mm:ss"). Hours up to 23, minutes and seconds up to 59.
+// Writes the offset in seconds east of UTC.
 static constexpr int QX_ZONE_HH = 1;
 static constexpr int QX_ZONE_HHMM = 2;
 static constexpr int QX_ZONE_HH_MM = 4;
+static constexpr int QX_ZONE_SECONDS = 8;
 static inline bool qx_take_zone(const char **p, const char *end, bool allow_z, int forms,
                                 int32_t *offset) {
     const char *q = *p;
@@ -99,20 +102,26 @@ static inline bool qx_take_zone(const char **p, const char *end, bool allow_z, i
     if (*q != '+' && *q != '-') return false;
     const bool negative = *q == '-';
     q++;
-    uint32_t hours, minutes = 0;
+    uint32_t hours, minutes = 0, seconds = 0;
     if (!qx_take_fixed(&q, end, 2, &hours)) return false;
     if (q < end && *q == ':') {
         if (!(forms & QX_ZONE_HH_MM)) return false;
         q++;
         if (!qx_take_fixed(&q, end, 2, &minutes)) return false;
+        if ((forms & QX_ZONE_SECONDS) && q < end && *q == ':') {
+            q++;
+            if (!qx_take_fixed(&q, end, 2, &seconds)) return false;
+        }
     } else if (q < end && qx_is_digit(*q)) {
         if (!(forms & QX_ZONE_HHMM)) return false;
         if (!qx_take_fixed(&q, end, 2, &minutes)) return false;
+        if ((forms & QX_ZONE_SECONDS) && q < end && qx_is_digit(*q) && !qx_take_fixed(&q, end, 2, &seconds))
+            return false;
     } else if (!(forms & QX_ZONE_HH)) {
         return false;
     }
-    if (hours > 23 || minutes > 59) return false;
-    const int32_t magnitude = (int32_t)(hours * 3600 + minutes * 60);
+    if (hours > 23 || minutes > 59 || seconds > 59) return false;
+    const int32_t magnitude = (int32_t)(hours * 3600 + minutes * 60 + seconds);
     *offset = negative ? -magnitude : magnitude;
     *p = q;
     return true;
@@ -613,7 +622,8 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
 //   then optionally "T", "t" or a space and a time: "hh", "hh:mm",
 //   "hh:mm:ss" (extended) or "hhmm", "hhmmss" (basic), the seconds
 //   optionally followed by a fraction of any length after "." or ",";
-//   then optionally a zone "Z"/"z", "+hh", "+hhmm" or "+hh:mm" (or "-").
+//   then optionally a zone "Z"/"z", "+hh", "+hhmm" or "+hh:mm" (or "-"),
+//   the last two optionally with seconds ("+hhmmss", "+hh:mm:ss").
 // So it reads every text qx_parse_datetime reads with a four-digit year,
 // plus "20230601T120000Z", "2023-06-01T12" and "2023-06-01 12:00:00,5".
 // Ranges as qx_parse_datetime (second up to 60). Returns QX_OK with `out`
@@ -659,7 +669,8 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
         if (seconds) qx_take_fraction(&p, end, &nanosecond, &digits);
         if (hour > 23 || minute > 59 || second > 60) return QX_ERR_INVALID;
         if (p < end) {
-            if (!qx_take_zone(&p, end, true, QX_ZONE_HH | QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset))
+            if (!qx_take_zone(&p, end, true, QX_ZONE_HH | QX_ZONE_HHMM | QX_ZONE_HH_MM | QX_ZONE_SECONDS,
+                              &offset))
                 return QX_ERR_INVALID;
             has_offset = true;
         }

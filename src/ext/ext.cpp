@@ -8,7 +8,6 @@
 #include "ext/iso_week.inc"
 #include "ext/format_datetime.inc"
 #include "ext/write_csv.inc"
-#include "ext/format_datetime_tz.inc"
 #include "ext/parse_datetime_tz.inc"
 #include "ext/decode.inc"
 #include "ext/format_fixed.inc"

@@ -62,12 +62,22 @@ __attribute__((always_inline)) static inline bool qx_ext_read_double(const char 
     return qx_read_double(f, l, mark, out);
 }
 
+//
+// Dates and date-times read "Inf" and "-Inf" too, after the parser has
+// refused the text (what the R layer's writers write for infinities).
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_date(const char *f, const char *l, double *out) {
-    return qx_read_date(f, l, QX_R_DATE_FLAGS, out);
+    return qx_read_date(f, l, QX_R_DATE_FLAGS, out) || qx_read_infinite_instant(f, l, out);
 }
 
+// The strict ISO-8601 form alone: what guessing takes for a date-time.
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime(const char *f, const char *l, double *out) {
-    return qx_read_datetime(f, l, QX_R_DATE_FLAGS, out);
+    return qx_read_datetime(f, l, QX_R_DATE_FLAGS, out) || qx_read_infinite_instant(f, l, out);
+}
+
+// Every ISO-8601 form qx_parse_datetime() reads: what a column forced to
+// date-times reads.
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_iso_datetime(const char *f, const char *l, double *out) {
+    return qx_read_iso_instant(f, l, out);
 }
 
 // ---- numbers with grouping marks and numbers inside text -------------------------
@@ -201,11 +211,20 @@ static inline void qx_parse_dates(SEXP x, const qx_parse_options *o, double *res
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
 
-static inline void qx_parse_datetimes(SEXP x, const qx_parse_options *o, double *res,
-                                                       qx_failures *failures) {
+// Date-times in UTC: every ISO-8601 form qx_parse_datetime() reads, or with
+// `guessing` the strict form alone.
+static inline void qx_parse_datetimes(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures,
+                                      bool guessing) {
+    if (guessing) {
+        qx_parse_elements(
+            x, &o->rules, res,
+            [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_datetime(f, l, res + i); },
+            [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
+        return;
+    }
     qx_parse_elements(
         x, &o->rules, res,
-        [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_datetime(f, l, res + i); },
+        [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_iso_datetime(f, l, res + i); },
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
 
@@ -241,7 +260,7 @@ static inline void qx_parse_typed(SEXP x, int type, const qx_parse_options *o, S
     case QX_TYPE_DATE: qx_parse_dates(x, o, REAL(out), failures); break;
     case QX_TYPE_NUMBER: qx_parse_numbers(x, o, REAL(out), failures); break;
     case QX_TYPE_INTEGER64: qx_parse_integer64s(x, o, (int64_t *)REAL(out), failures); break;
-    default: qx_parse_datetimes(x, o, REAL(out), failures); break;
+    default: qx_parse_datetimes(x, o, REAL(out), failures, false); break;
     }
 }
 

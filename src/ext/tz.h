@@ -73,13 +73,25 @@ struct qx_tz {
 };
 
 // How a local time that does not exist (a spring gap) or exists twice (an
-// autumn overlap) is resolved.
-enum qx_tz_nonexistent { QX_TZ_GAP_NA = 0, QX_TZ_GAP_SHIFT_FORWARD = 1 };
+// autumn overlap) is resolved; clock's policies of the same names. A wall
+// time in a gap is shifted by the gap's length (read with the offset before
+// the gap, forward, or after it, backward), or rolled to the gap's edge:
+// forward to the transition instant, backward to one second before it (the
+// last whole second of the wall time before the gap, as clock gives at
+// second precision). A rolled time drops its fraction; a shifted one keeps it.
+enum qx_tz_nonexistent {
+    QX_TZ_GAP_NA = 0,
+    QX_TZ_GAP_SHIFT_FORWARD = 1,
+    QX_TZ_GAP_SHIFT_BACKWARD = 2,
+    QX_TZ_GAP_ROLL_FORWARD = 3,
+    QX_TZ_GAP_ROLL_BACKWARD = 4
+};
 enum qx_tz_ambiguous { QX_TZ_OVERLAP_EARLIEST = 0, QX_TZ_OVERLAP_LATEST = 1, QX_TZ_OVERLAP_NA = 2 };
 
 // Outcome of a local time's conversion.
 enum qx_tz_local_status {
     QX_TZ_LOCAL_OK = 0,
+    QX_TZ_LOCAL_ROLLED = 4,  // in a gap, rolled to its edge: the fraction is dropped
     QX_TZ_LOCAL_GAP = 1,     // nonexistent, and the policy gives NA
     QX_TZ_LOCAL_OVERLAP = 2, // ambiguous, and the policy gives NA
     QX_TZ_LOCAL_RANGE = 3    // outside the years the database covers
@@ -170,6 +182,12 @@ enum qx_tz_local_status {
     return true;
 }
 
+// Whether `name` is the string "UTC": a zone without transitions, which the
+// routines convert without the database, so in every year.
+static inline bool qx_tz_is_utc(SEXP name) {
+    return TYPEOF(name) == STRSXP && XLENGTH(name) == 1 && strcmp(R_CHAR(STRING_ELT(name, 0)), "UTC") == 0;
+}
+
 // The set of instant (or local time) t.
 static inline qx_tz_set *qx_tz_set_of(qx_tz_set *sets, int64_t t) {
     return &sets[(size_t)((uint64_t)(t >> QX_TZ_BUCKET_BITS) & (QX_TZ_SLOTS - 1))];
@@ -235,13 +253,13 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
 
 // The instant (whole seconds since the epoch) of local time lt (whole
 // seconds since 1970-01-01T00:00:00 on the zone's wall clock), in *utc.
-// A local time in a spring gap gives QX_TZ_LOCAL_GAP under QX_TZ_GAP_NA, or
-// under QX_TZ_GAP_SHIFT_FORWARD the instant read with the offset before the
-// gap (the wall time moved forward by the gap's length). A local time in an
-// autumn overlap gives its earlier or later instant, or QX_TZ_LOCAL_OVERLAP
-// under QX_TZ_OVERLAP_NA. Local times outside the database's years, or a
-// failing database, give QX_TZ_LOCAL_RANGE. *utc is written only on
-// QX_TZ_LOCAL_OK.
+// A local time in a spring gap gives QX_TZ_LOCAL_GAP under QX_TZ_GAP_NA,
+// else the instant the policy gives (see qx_tz_nonexistent), with
+// QX_TZ_LOCAL_ROLLED for the rolling policies. A local time in an autumn
+// overlap gives its earlier or later instant, or QX_TZ_LOCAL_OVERLAP under
+// QX_TZ_OVERLAP_NA. Local times outside the database's years, or a failing
+// database, give QX_TZ_LOCAL_RANGE. *utc is written only on QX_TZ_LOCAL_OK
+// and QX_TZ_LOCAL_ROLLED.
 [[nodiscard]] static inline qx_tz_local_status qx_tz_local_to_utc(qx_tz *tz, int64_t lt,
                                                                   qx_tz_nonexistent gap,
                                                                   qx_tz_ambiguous overlap,
@@ -262,35 +280,37 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
         return QX_TZ_LOCAL_OK;
     }
     if (result == 1) {
-        if (gap == QX_TZ_GAP_NA) return QX_TZ_LOCAL_GAP;
-        *utc = lt - first.offset;
-        return QX_TZ_LOCAL_OK;
+        // first is the interval before the gap, second the one after; the
+        // transition is the instant second.lo.
+        switch (gap) {
+        case QX_TZ_GAP_SHIFT_FORWARD: *utc = lt - first.offset; return QX_TZ_LOCAL_OK;
+        case QX_TZ_GAP_SHIFT_BACKWARD: *utc = lt - second.offset; return QX_TZ_LOCAL_OK;
+        case QX_TZ_GAP_ROLL_FORWARD: *utc = second.lo; return QX_TZ_LOCAL_ROLLED;
+        case QX_TZ_GAP_ROLL_BACKWARD: *utc = second.lo - 1; return QX_TZ_LOCAL_ROLLED;
+        default: return QX_TZ_LOCAL_GAP;
+        }
     }
     if (overlap == QX_TZ_OVERLAP_NA) return QX_TZ_LOCAL_OVERLAP;
     *utc = lt - (overlap == QX_TZ_OVERLAP_EARLIEST ? first.offset : second.offset);
     return QX_TZ_LOCAL_OK;
 }
 
-// ---- local text -----------------------------------------------------------
+// ---- the text of an instant ---------------------------------------------
 
 // The local record of the instant whose UTC record is `utc` (whole seconds,
-// the fraction kept apart by the caller), in zone `tz`: with `with_offset`
-// the offset written ("+hh:mm"), else the bare wall time. The wall time
-// written is the instant plus the offset as written, so an offset with
-// seconds (the local mean time of some zones before about 1900, Kolkata's
-// +05:21:10 until 1941) is cut to whole minutes toward zero and the wall
-// time moves with it: the text then still names the instant exactly.
-// Without the offset the wall time is the zone's own. Returns false for
-// instants outside the years the database covers.
+// the fraction kept apart by the caller), in zone `tz`: the zone's own wall
+// time, with its offset exactly as the zone has it (seconds included: the
+// local mean time of some zones before about 1937, Amsterdam's +00:19:32)
+// and has_offset as `with_offset` says. Returns false for instants outside
+// the years the database covers.
 static inline bool qx_local_record(qx_tz *tz, const qx_datetime *utc, bool with_offset, qx_datetime *local) {
     const int64_t s = qx_unix_seconds(utc);
     int32_t offset;
     if (!qx_tz_offset_at(tz, s, &offset)) return false;
-    const int32_t written = with_offset ? offset / 60 * 60 : offset;
-    // The UTC record moved by `written` seconds (less than two days): within
+    // The UTC record moved by `offset` seconds (less than two days): within
     // its day when it stays there, through the calendar when it does not.
     *local = *utc;
-    int32_t second_of_day = utc->hour * 3600 + utc->minute * 60 + utc->second + written;
+    int32_t second_of_day = utc->hour * 3600 + utc->minute * 60 + utc->second + offset;
     if (second_of_day < 0 || second_of_day >= 86400) {
         int32_t shift = second_of_day / 86400;
         if (shift * 86400 > second_of_day) shift--; // floor for a time before midnight
@@ -298,39 +318,54 @@ static inline bool qx_local_record(qx_tz *tz, const qx_datetime *utc, bool with_
         qx_set_date(local, qx_civil_from_days64(qx_days_from_civil64(utc->year, utc->month, utc->day) + shift));
     }
     qx_set_time_of_day(local, (uint32_t)second_of_day);
-    local->offset = written;
+    local->offset = offset;
     local->has_offset = with_offset;
     return true;
 }
 
-// The local text of instant `seconds` in zone `tz` into dst (at least
-// QX_DATETIME_EXACT_MAX_LEN bytes): for a negative `digits` the exact text
-// (the shortest fraction that reads back to the same double, as the UTC
-// formatter writes it), else `digits` fraction digits rounded half up. With
-// `with_offset` the offset follows as "+hh:mm" ("+00:00" for a zero offset:
-// "Z" is left to UTC itself). Returns the length, or 0 when the instant is
-// NaN, infinite, beyond QX_UNIX_SECONDS_MAX or outside the database's years.
-static inline size_t qx_format_in_zone(char *dst, qx_tz *tz, double seconds, int digits,
-                                       bool with_offset) {
+// The text of an infinite instant, as R writes the double ("Inf", "-Inf");
+// the R layer's date and date-time readers read it back. Its length, or 0
+// when v is not infinite.
+static inline size_t qx_infinite_instant_text(char *dst, double v) {
+    if (v == R_PosInf) {
+        memcpy(dst, "Inf", 3);
+        return 3;
+    }
+    if (v == R_NegInf) {
+        memcpy(dst, "-Inf", 4);
+        return 4;
+    }
+    return 0;
+}
+
+// The text of instant `seconds` (since the epoch) into dst (at least
+// QX_DATETIME_EXACT_MAX_LEN bytes): the one rule for every writer of
+// date-times (qx_format_datetime() and the CSV writer). For a negative
+// `digits` the exact text (the shortest fraction that reads back to the same
+// double), else `digits` fraction digits rounded half up.
+//  1. `tz` null: UTC, ending "Z" with `with_offset`, else the bare time.
+//  2. Otherwise the zone's wall time, with `with_offset` its exact offset:
+//     "+hh:mm", or "+hh:mm:ss" when it has seconds, and "+00:00" for zero
+//     ("Z" is left to UTC itself).
+//  3. Infinities are "Inf" and "-Inf".
+// Returns the length, or 0 when the instant is NaN, beyond
+// QX_UNIX_SECONDS_MAX or, in a zone, outside the database's years.
+static inline size_t qx_format_instant(char *dst, qx_tz *tz, double seconds, int digits, bool with_offset) {
+    if (const size_t len = qx_infinite_instant_text(dst, seconds)) return len;
     qx_datetime utc, local;
-    size_t len;
-    if (digits < 0) {
-        qx_unix_fraction frac;
-        if (!qx_datetime_from_unix_exact(seconds, &utc, &frac)) return 0;
+    qx_unix_fraction frac = {0, '0', 0, 0};
+    if (digits < 0 ? !qx_datetime_from_unix_exact(seconds, &utc, &frac)
+                   : !qx_datetime_from_unix(seconds, digits, &utc))
+        return 0;
+    if (tz) {
         if (!qx_local_record(tz, &utc, with_offset, &local)) return 0;
-        len = qx_format_datetime_fraction(dst, QX_DATETIME_EXACT_MAX_LEN, &local, &frac);
     } else {
-        if (!qx_datetime_from_unix(seconds, digits, &utc)) return 0;
-        if (!qx_local_record(tz, &utc, with_offset, &local)) return 0;
-        len = qx_format_datetime_digits(dst, QX_DATETIME_EXACT_MAX_LEN, &local, digits);
+        local = utc;
+        local.has_offset = with_offset;
     }
-    if (with_offset && local.offset == 0) {
-        // The core writes a zero offset as "Z"; a zone's zero offset is
-        // "+00:00". The text leaves room: its offset would take 6 bytes.
-        memcpy(dst + len - 1, "+00:00", 6);
-        len += 5;
-    }
-    return len;
+    const int style = tz ? QX_ZONE_TEXT_SECONDS | QX_ZONE_TEXT_NUMERIC : 0;
+    if (digits < 0) return qx_format_datetime_fraction(dst, QX_DATETIME_EXACT_MAX_LEN, &local, &frac, style);
+    return qx_format_datetime_styled(dst, QX_DATETIME_EXACT_MAX_LEN, &local, digits, style);
 }
 
 // ---- parsed records as instants ------------------------------------------
@@ -347,7 +382,8 @@ enum qx_tz_parse_status {
 // A parsed record as an instant: a record with an offset is exact as
 // written; one without is wall time in `tz`, resolved by the two policies (a
 // date alone is local midnight), or UTC when `tz` is null. The fraction's
-// digits are added to the whole seconds with one rounding. Writes *value on
+// digits are added to the whole seconds with one rounding (a wall time
+// rolled to a gap's edge is that edge's whole second). Writes *value on
 // QX_TZ_PARSED only.
 static inline qx_tz_parse_status qx_instant_in_zone(qx_tz *tz, const qx_datetime *dt,
                                                      qx_fraction_digits frac, qx_tz_nonexistent gap,
@@ -356,6 +392,7 @@ static inline qx_tz_parse_status qx_instant_in_zone(qx_tz *tz, const qx_datetime
     if (!dt->has_offset && tz) {
         switch (qx_tz_local_to_utc(tz, s, gap, overlap, &s)) {
         case QX_TZ_LOCAL_OK: break;
+        case QX_TZ_LOCAL_ROLLED: *value = (double)s; return QX_TZ_PARSED;
         case QX_TZ_LOCAL_GAP: return QX_TZ_NONEXISTENT;
         case QX_TZ_LOCAL_OVERLAP: return QX_TZ_AMBIGUOUS;
         default: return QX_TZ_OUT_OF_RANGE;

@@ -34,11 +34,11 @@ static std::string exact_text(double x, bool *ok) {
     if (!*ok) return "";
     char buf[QX_DATETIME_EXACT_MAX_LEN + 8];
     memset(buf, 0x5A, sizeof buf);
-    const size_t len = qx_format_datetime_fraction(buf, QX_DATETIME_EXACT_MAX_LEN, &dt, &frac);
+    const size_t len = qx_format_datetime_fraction(buf, QX_DATETIME_EXACT_MAX_LEN, &dt, &frac, 0);
     if (len > QX_DATETIME_EXACT_MAX_LEN || buf[QX_DATETIME_EXACT_MAX_LEN] != 0x5A) fail("exact length", std::to_string(x));
     char shortbuf[QX_DATETIME_EXACT_MAX_LEN];
     memset(shortbuf, 0x5A, sizeof shortbuf);
-    if (qx_format_datetime_fraction(shortbuf, len - 1, &dt, &frac) != len || shortbuf[0] != 0x5A)
+    if (qx_format_datetime_fraction(shortbuf, len - 1, &dt, &frac, 0) != len || shortbuf[0] != 0x5A)
         fail("one byte short", std::to_string(x));
     return std::string(buf, len);
 }

@@ -38,3 +38,40 @@ iso_week <- function(days) qcall("quorix_test_iso_week", as.double(days))
 # The first and last 32-bit day counts.
 DAY_MIN <- -2147483648
 DAY_MAX <- 2147483647
+
+# ---- zones
+
+# The ISO-8601 text of UTC offsets in seconds: "+hh:mm", or "+hh:mm:ss" when
+# the offset has seconds (local mean time).
+offset_text <- function(seconds) {
+  a <- abs(seconds)
+  out <- sprintf("%s%02d:%02d", ifelse(seconds < 0, "-", "+"), a %/% 3600, a %/% 60 %% 60)
+  ifelse(a %% 60 == 0, out, sprintf("%s:%02d", out, a %% 60))
+}
+
+# Zones whose local mean time (offsets with seconds) lasted into the 20th
+# century, and whole-second instants from 1900 to 2037 in them.
+LMT_ZONES <- c("Europe/Amsterdam", "America/St_Johns", "Europe/Dublin", "Asia/Kolkata")
+lmt_instants <- function(n, seed) {
+  set.seed(seed)
+  .POSIXct(round(runif(n, -2208988800, 2145916799)), tz = "UTC")
+}
+
+# Wall times in every spring gap of `zone` from `from` to `to` (years), as
+# text: the gap's first second, its middle and its last second. The gaps
+# come from clock's zone database (the transitions where the offset grows).
+gap_wall_times <- function(zone, from, to) {
+  days <- seq(as.POSIXct(sprintf("%d-01-01", from), tz = "UTC"),
+              as.POSIXct(sprintf("%d-12-31", to), tz = "UTC"), by = "5 days")
+  info <- clock::sys_time_info(clock::as_sys_time(days), zone)
+  begin <- as.double(clock::as_date_time(info$begin, "UTC"))
+  offset <- as.double(info$offset)
+  keep <- !duplicated(begin)
+  begin <- begin[keep]
+  offset <- offset[keep]
+  grow <- which(diff(offset) > 0) + 1L
+  start <- begin[grow] + offset[grow - 1L]
+  len <- offset[grow] - offset[grow - 1L]
+  local <- c(start, start + len %/% 2, start + len - 1)
+  format(.POSIXct(sort(local), tz = "UTC"), "%Y-%m-%d %H:%M:%S")
+}

@@ -338,7 +338,7 @@ test_that("known dates format, and dates format as R writes them", {
   expect_identical(qx_format_date(c(0, -1, 2.9, 2932897, DAY_MAX, DAY_MAX + 0.5, DAY_MIN - 0.5,
                                     DAY_MIN, NA, NaN, Inf, -Inf, -0.5, DAY_MAX + 1)),
                    c("1970-01-01", "1969-12-31", "1970-01-03", "+010000-01-01", "+5881580-07-11",
-                     "+5881580-07-11", NA, "-5877641-06-23", NA, NA, NA, NA, "1969-12-31", NA))
+                     "+5881580-07-11", NA, "-5877641-06-23", NA, NA, "Inf", "-Inf", "1969-12-31", NA))
   set.seed(4)
   d <- .Date(round(runif(3000, -719162, 2932896)))
   lt <- as.POSIXlt(d, tz = "UTC")
@@ -369,8 +369,8 @@ test_that("known instants format, with rounding and carry", {
   for (case in cases) {
     expect_identical(qx_format_datetime(case[[1]], case[[2]]), case[[3]], label = case[[3]])
   }
-  expect_identical(qx_format_datetime(c(180000000000001, -180000000000001, NA, NaN, Inf)),
-                   rep(NA_character_, 5))
+  expect_identical(qx_format_datetime(c(180000000000001, -180000000000001, NA, NaN)),
+                   rep(NA_character_, 4))
   t <- as.POSIXct("2024-05-06 07:08:09", tz = "America/New_York")
   # Written in the zone x is shown in, unless another is asked for.
   expect_identical(qx_format_datetime(t), "2024-05-06T07:08:09-04:00")
@@ -419,4 +419,89 @@ test_that("arguments are checked with messages naming them", {
   expect_identical(qcall("quorix_format_datetime", 1.5, -7L), "1970-01-01T00:00:01.500Z")
   expect_error(qcall("quorix_format_date", 1L), "`x`")
   expect_error(qcall("quorix_parse_date", 1), "`x`")
+})
+
+# ---- infinite dates and date-times
+
+test_that("infinite dates and instants are written as R writes them and read back", {
+  inf <- c(Inf, -Inf)
+  t <- .POSIXct(inf, tz = "UTC")
+  d <- .Date(inf)
+  expect_identical(qx_format_datetime(t), format(t))
+  expect_identical(qx_format_datetime(t, digits = 3), c("Inf", "-Inf"))
+  expect_identical(qx_format_datetime(t, tz = "America/New_York", offset = FALSE), c("Inf", "-Inf"))
+  expect_identical(qx_format_date(d), format(d))
+  expect_identical(qx_parse_datetime(c("Inf", "-Inf")), t)
+  expect_identical(unclass(qx_parse_datetime(c("Inf", "-Inf"), tz = "Europe/Paris")), inf, ignore_attr = TRUE)
+  expect_identical(qx_parse_date(c("Inf", "-Inf")), d)
+  # Only R's own spelling: other words for infinity are not dates.
+  bad <- suppressWarnings(qx_parse_datetime(c("inf", "+Inf", "Infinity", " Inf")))
+  expect_identical(qx_problems(bad)$index, 1:3)
+  # The writer's text, read back by the table conversion: the same values.
+  x <- data.frame(t = .POSIXct(c(Inf, 1.5, -Inf, NA), tz = "UTC"), d = .Date(c(-Inf, 1, Inf, NA)))
+  csv <- qx_format_csv(x)
+  expect_identical(csv, "t,d\nInf,-Inf\n1970-01-01T00:00:01.5Z,1970-01-02\n-Inf,Inf\n,\n")
+  lines <- read.csv(text = csv, colClasses = "character")
+  expect_identical(qx_type_convert(lines), x, ignore_attr = "col_types")
+  ny <- qx_format_csv(x["t"], locale = qx_locale(tz = "America/New_York"))
+  expect_identical(ny, "t\nInf\n1969-12-31T19:00:01.5-05:00\n-Inf\n\n")
+})
+
+test_that("guessing keeps numbers first: Inf alone is a double, beside dates a date", {
+  cases <- list(
+    list(c("Inf", "-Inf"), "double"),
+    list(c("Inf", "2024-01-01T00:00:00Z"), "datetime"),
+    list(c("2024-01-01T00:00:00", "-Inf", "NA"), "datetime"),
+    list(c("-Inf", "2024-01-01"), "date"),
+    list(c("Inf", "2024-01-01", "2024-01-01T00:00"), "datetime"),
+    list(c("Inf", "x"), "character")
+  )
+  for (case in cases) {
+    for (tz in c("UTC", "America/New_York")) {
+      out <- qx_type_convert(data.frame(a = case[[1]]), locale = qx_locale(tz = tz))
+      expect_identical(qx_col_types(out), c(a = case[[2]]), label = paste(case[[1]], collapse = " "))
+      if (case[[2]] != "character") expect_identical(is.infinite(unclass(out$a)), case[[1]] %in% c("Inf", "-Inf"))
+    }
+  }
+})
+
+# ---- one grammar for date-time columns
+
+test_that("a forced date-time column reads exactly what qx_parse_datetime() reads", {
+  text <- c("20230601T120000Z", "2023-06-01T12", "2023-06-01T12:00:00,5Z", "2023-06-01 12:30",
+            "20230601T1230", "20230601", "2023-06-01", "2023-06-01t12:00:00.125z", "2023-06-01T12:00+02",
+            "2023-06-01T12:00:00-0230", "2023-06-01T12:00:00.5+05:30", "1900-01-01T00:19:32+00:19:32",
+            "+012023-06-01T00:00", "-000001-12-31", "2024-03-10 02:30", "2024-11-03 01:30:00", "Inf",
+            "2023-06-01T", "2023-06-01T12:0", "2023-06-01X12", "2023-13-01", "2023-06-01T24:00",
+            "2023-06-01T12:00+2400", "June 1", " 2023-06-01 12:00 ", "NA", "", NA)
+  for (tz in c("UTC", "America/New_York")) {
+    expected <- suppressWarnings(qx_parse_datetime(text, tz = tz))
+    forced <- list(
+      code = suppressWarnings(qx_type_convert(data.frame(a = text), col_types = "T",
+                                              locale = qx_locale(tz = tz))),
+      col = suppressWarnings(qx_type_convert(data.frame(a = text), col_types = list(a = qx_col("T", tz = tz)))),
+      vector = suppressWarnings(qx_type_convert(text, col_types = "datetime", locale = qx_locale(tz = tz)))
+    )
+    for (way in names(forced)) {
+      got <- if (way == "vector") forced[[way]] else forced[[way]]$a
+      expect_identical(unclass(got), unclass(expected), ignore_attr = TRUE, label = paste(tz, way))
+      expect_identical(attr(got, "tzone"), tz)
+      expect_identical(qx_problems(forced[[way]])$index, qx_problems(expected)$index, label = paste(tz, way))
+    }
+  }
+  # The forms the trial found: every one read, in UTC and in a zone.
+  x <- c("20230601T120000Z", "2023-06-01T12", "2023-06-01T12:00:00,5Z")
+  expect_identical(unclass(qx_type_convert(data.frame(a = x), col_types = c(a = "datetime"))$a),
+                   c(1685620800, 1685620800, 1685620800.5), ignore_attr = TRUE)
+})
+
+test_that("the parser diagnostic passes only the expanded-year flag to the parser", {
+  # Seven-digit years and offsets with seconds are the R layer's own reading.
+  for (text in c("+1234567-01-01", "-1234567-01-01T00:00Z")) {
+    for (flags in c(3L, 2L, 7L)) {
+      expect_identical(parse_diag(text, flags = flags), parse_diag(text, flags = bitwAnd(flags, 1L)),
+                       label = paste(text, flags))
+    }
+  }
+  expect_identical(qx_format_date(qx_parse_date("+1234567-01-01")), "+1234567-01-01")
 })

@@ -53,9 +53,9 @@ test_that("fractions, NA and out-of-range values format as the UTC formatter doe
   x <- c(a = 0.25, b = NA, c = -0.5, d = 1e14, e = Inf, f = 1699999999.000001)
   out <- fmt_zone(x, "Asia/Kolkata", offset = FALSE, digits = 3)
   expect_identical(names(out), names(x))
-  expect_identical(unname(out[c("a", "c", "f")]),
-                   c("1970-01-01T05:30:00.250", "1970-01-01T05:29:59.500", "2023-11-15T03:43:19.000"))
-  expect_true(all(is.na(out[c("b", "d", "e")])))
+  expect_identical(unname(out[c("a", "c", "e", "f")]),
+                   c("1970-01-01T05:30:00.250", "1970-01-01T05:29:59.500", "Inf", "2023-11-15T03:43:19.000"))
+  expect_true(all(is.na(out[c("b", "d")])))
   expect_identical(fmt_zone(1.000001, "Europe/London"), "1970-01-01T01:00:01.000001+01:00")
   expect_identical(fmt_zone(0, "Etc/GMT+5"), "1969-12-31T19:00:00-05:00")
   expect_identical(fmt_zone(0, "Africa/Abidjan"), "1970-01-01T00:00:00+00:00")
@@ -306,4 +306,108 @@ test_that("bad tz, offset and policy arguments are classed errors naming them", 
                regexp = "Nowhere/City")
   expect_error(qx_parse_date("2024-01-01", format = "%d/%m"), class = "quorix_error_arg",
                regexp = "`format`")
+})
+
+# ---- local mean time: offsets with seconds
+
+test_that("wall times and offsets with seconds agree with clock and base R, 1900-2037", {
+  skip_if_not_installed("clock")
+  x <- lmt_instants(5000, 37)
+  for (tz in LMT_ZONES) {
+    wall <- format(x, "%Y-%m-%dT%H:%M:%S", tz = tz)
+    gmtoff <- as.POSIXlt(x, tz = tz)$gmtoff
+    zoned <- clock::as_zoned_time(.POSIXct(as.double(x), tz = tz))
+    expect_identical(format(clock::as_naive_time(zoned), format = "%Y-%m-%dT%H:%M:%S"), wall, label = tz)
+    expect_identical(as.double(clock::sys_time_info(clock::as_sys_time(x), tz)$offset), as.double(gmtoff),
+                     label = tz)
+    # Local mean time is in the sample: offsets with seconds are tested.
+    expect_true(any(gmtoff %% 60 != 0), label = tz)
+    out <- fmt_zone(x, tz)
+    expect_identical(out, paste0(wall, offset_text(gmtoff)), label = tz)
+    expect_identical(fmt_zone(x, tz, offset = FALSE), wall, label = tz)
+    # The CSV writer writes the same text.
+    csv <- qx_format_csv(data.frame(t = x), locale = qx_locale(tz = tz), col_names = FALSE)
+    expect_identical(strsplit(csv, "\n", fixed = TRUE)[[1]], out, label = tz)
+  }
+})
+
+test_that("text with offsets of seconds reads back to the same instant, bit for bit", {
+  x <- unclass(lmt_instants(3000, 38)) + c(runif(2000), rep(0, 1000))
+  for (tz in LMT_ZONES) {
+    text <- fmt_zone(x, tz)
+    expect_identical(unclass(qx_parse_datetime(text)), x, ignore_attr = TRUE, label = tz)
+    expect_identical(unclass(qx_parse_datetime(text, tz = "Asia/Tokyo")), x, ignore_attr = TRUE, label = tz)
+    got <- qx_type_convert(data.frame(t = text))$t
+    expect_identical(unclass(got), x, ignore_attr = TRUE, label = tz)
+    # The bare wall time, read in its zone, is the instant too (bar repeated
+    # wall times).
+    wall <- fmt_zone(x, tz, offset = FALSE)
+    back <- unclass(suppressWarnings(parse_zone(wall, tz, ambiguous = "NA")))
+    expect_identical(back[!is.na(back)], x[!is.na(back)], ignore_attr = TRUE, label = tz)
+  }
+})
+
+test_that("offsets with seconds are read in both forms, and only where the R layer reads", {
+  ok <- c("1900-01-01T00:19:32+00:19:32", "1900-01-01T00:19:32+001932", "1899-12-31T23:34:39-00:25:21",
+          "18991231T233439-002521", "1900-01-01T00:00:00+00:00:00")
+  values <- c(-2208988800, -2208988800, -2208988800, -2208988800, -2208988800)
+  expect_identical(unclass(qx_parse_datetime(ok)), values, ignore_attr = TRUE)
+  expect_identical(unclass(qx_parse_datetime(ok, tz = "Europe/Amsterdam")), values, ignore_attr = TRUE)
+  expect_identical(unclass(qx_type_convert(ok, col_types = "datetime")), values, ignore_attr = TRUE)
+  # Guessing takes the strict form's offsets with seconds, extended or basic.
+  expect_identical(unclass(qx_type_convert(ok[-4])), values[-4], ignore_attr = TRUE)
+  bad <- c("1900-01-01T00:19:32+00:19:60", "1900-01-01T00:19:32+00:19:3", "1900-01-01T00:19:32+00:1932",
+           "1900-01-01T00:19:32+0019:32")
+  expect_true(all(is.na(suppressWarnings(qx_parse_datetime(bad)))))
+  expect_identical(qx_col_types(qx_type_convert(data.frame(t = bad))), c(t = "character"))
+  # The specified routines read whole minutes only: the entry point gives NA,
+  # and the diagnostic stops before the seconds whatever flags it is given.
+  expect_identical(qcall("quorix_parse_datetime", ok[1]), NA_real_)
+  for (flags in c(0L, 4L, 7L, -1L)) {
+    expect_identical(parse_diag(ok[1], flags = flags)[1:2], list(QX_OK, 25L), label = flags)
+  }
+})
+
+# ---- gap and overlap policies
+
+test_that("every gap of 1970-2037 resolves as clock's nonexistent policies resolve it", {
+  skip_if_not_installed("clock")
+  # New York's hour gaps and Lord Howe's half-hour ones.
+  for (tz in c("America/New_York", "Australia/Lord_Howe")) {
+    text <- gap_wall_times(tz, 1970, 2037)
+    expect_gt(length(text), 3 * 50)
+    naive <- clock::naive_time_parse(text, format = "%Y-%m-%d %H:%M:%S", precision = "second")
+    expect_true(all(is.na(clock::as_date_time(naive, tz, nonexistent = "NA"))))
+    for (policy in c("shift-forward", "shift-backward", "roll-forward", "roll-backward")) {
+      theirs <- clock::as_date_time(naive, tz, nonexistent = policy)
+      # clock's spelling and ours are the same policy.
+      for (spelling in c(policy, chartr("-", "_", policy))) {
+        expect_identical(unclass(parse_zone(text, tz, spelling)), unclass(theirs), ignore_attr = TRUE,
+                         label = paste(tz, spelling))
+      }
+    }
+  }
+})
+
+test_that("shifting keeps a fraction and rolling drops it; error policies raise classed errors", {
+  text <- c(gap = "2024-03-10 02:30:00.25", overlap = "2024-11-03 01:30:00.5", fine = "2024-06-01 12:00")
+  ny <- function(...) unclass(suppressWarnings(parse_zone(text, "America/New_York", ...)))
+  gap <- 1710054000 # 2024-03-10T07:00:00Z, when New York's clocks jump from 02:00 to 03:00
+  expect_identical(ny("shift_forward")[["gap"]], gap + 1800.25)
+  expect_identical(ny("shift_backward")[["gap"]], gap - 1800 + 0.25)
+  expect_identical(ny("roll_forward")[["gap"]], gap)
+  expect_identical(ny("roll_backward")[["gap"]], gap - 1)
+  expect_identical(ny("NA", "latest")[["overlap"]] - ny("NA", "earliest")[["overlap"]], 3600)
+  expect_error(parse_zone(text, "America/New_York", "error"), class = "quorix_error_nonexistent",
+               regexp = "x\\[1\\]`, \"2024-03-10 02:30:00.25\"")
+  expect_error(parse_zone(text, "America/New_York", "roll-forward", "error"), class = "quorix_error_ambiguous",
+               regexp = "x\\[2\\]")
+  expect_error(parse_zone(text, "America/New_York", "error"), class = "quorix_error")
+  # Nothing skipped or repeated: no error, and text that does not read stays a failure.
+  expect_warning(out <- parse_zone(c(text[["fine"]], "x"), "America/New_York", "error", "error"),
+                 class = "quorix_warning_parse")
+  expect_identical(qx_problems(out)$index, 2L)
+  expect_identical(unclass(parse_zone(text[["gap"]], "UTC", "error")), 1710037800.25, ignore_attr = TRUE)
+  expect_error(parse_zone(text, "America/New_York", "shift forward"), class = "quorix_error_arg",
+               regexp = "shift-forward")
 })

@@ -31,15 +31,16 @@ for (tz in c("America/New_York", "Europe/London", "Australia/Lord_Howe", "Asia/K
     text <- fmt_zone(x, tz, TRUE)
     check(sprintf("%s: offset texts parse back to their instants", tz),
           as.numeric(qx_parse_datetime(text)) == as.numeric(x))
-    whole <- as.POSIXlt(x, tz = tz)$gmtoff %% 60 == 0
-    z <- format(x, "%z", tz = tz)
-    check(sprintf("%s: offsets = format(\"%%z\") where whole minutes", tz),
-          (substring(text, 20) == sprintf("%s:%s", substr(z, 1, 3), substr(z, 4, 5)))[whole])
-    for (gap in c("NA", "shift_forward")) {
+    # The offset exactly, seconds included (local mean time).
+    gmtoff <- as.POSIXlt(x, tz = tz)$gmtoff
+    a <- abs(gmtoff)
+    offset <- sprintf("%s%02d:%02d", ifelse(gmtoff < 0, "-", "+"), a %/% 3600, a %/% 60 %% 60)
+    offset <- ifelse(a %% 60 == 0, offset, sprintf("%s:%02d", offset, a %% 60))
+    check(sprintf("%s: texts = format(tz =) and the exact offset", tz), text == paste0(bare, offset))
+    for (gap in c("NA", "shift-forward", "shift-backward", "roll-forward", "roll-backward")) {
       for (amb in c("earliest", "latest", "NA")) {
         ours <- as.numeric(parse_zone(wall_text, tz, gap, amb))
-        theirs <- as.numeric(as_date_time(naive, tz, nonexistent = if (gap == "NA") "NA" else "shift-forward",
-                                          ambiguous = amb))
+        theirs <- as.numeric(as_date_time(naive, tz, nonexistent = gap, ambiguous = amb))
         check(sprintf("%s: local times = clock (%s, %s)", tz, gap, amb), identical(ours, theirs))
       }
     }
