@@ -167,7 +167,7 @@ CSV_QUOTE <- c(needed = 0L, all = 1L, none = 2L)
 csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, call) {
   if (!is.data.frame(x)) abort_must("x", "a data frame", x, call)
   check_delim(delim, call = call)
-  na <- check_csv_na(na, delim, call)
+  check_csv_na(na, delim, call)
   quote <- check_quote_mode(quote, call)
   check_flag(col_names, call = call)
   check_eol(eol, call)
@@ -297,7 +297,9 @@ csv_check_text <- function(plan, call) {
                      c(0, plan$n_row), plan$header, plan$options)
   if (is.null(found)) return(invisible())
   j <- found[[1]]
-  where <- if (found[[2]] == 0) {
+  where <- if (j == 0) {
+    "`na`"
+  } else if (found[[2]] == 0) {
     sprintf("The name of column %d of `x`", j)
   } else {
     sprintf("Column `%s` of `x` in row %.0f", plan$labels[j], found[[2]])
@@ -462,22 +464,19 @@ check_delim <- function(x, arg = "delim", call) {
   }
 }
 
-# The text of a missing value: UTF-8, without structure, and not the text of
-# any value the writer writes bare (a number, logical, date or date-time, as
+# The text of a missing value: without structure, and not the text of any
+# value the writer writes bare (a number, logical, date or date-time, as
 # quorix's parsers read them), so NA and every value stay apart. Text equal
-# to it is quoted. Returns it in UTF-8.
+# to it is quoted. (Its encoding is checked with the table's text.)
 check_csv_na <- function(na, delim, call) {
   check_single_text(na, "na", call)
-  na <- enc2utf8(na)
   refuse <- function(why) abort_arg(sprintf("`na` must %s, not %s.", why, describe_scalar(na)), call)
-  if (!qx_utf8_valid(na)) refuse("be valid UTF-8 text")
-  if (grepl("[\"\r\n]", na, useBytes = TRUE) || grepl(delim, na, fixed = TRUE)) {
+  if (grepl("[\"\r\n]", na, useBytes = TRUE) || grepl(delim, na, fixed = TRUE, useBytes = TRUE)) {
     refuse("not hold a double quote, CR, LF or the delimiter")
   }
   if (csv_reads_as_value(na)) {
     refuse("not read as a number, logical, date or date-time, which a value could be written as")
   }
-  na
 }
 
 csv_reads_as_value <- function(text) {
