@@ -12,10 +12,15 @@
 #'   `Inf` and `-Inf` as those words, which [qx_type_convert()], readr and
 #'   `data.table::fread()` read back. `digits` asks for fixed decimals.
 #' * integer: its digits; logical: `TRUE` or `FALSE`.
-#' * character: its bytes as stored (UTF-8, or latin1 text translated to
-#'   UTF-8); factor: its labels, written as text.
+#' * character: its text in UTF-8 (latin1 text translated; UTF-8, `"bytes"`
+#'   and native text in a UTF-8 session as stored when they are valid UTF-8);
+#'   factor: its labels, written as text. Text, factor levels and names that
+#'   are not valid UTF-8 (latin1 bytes not marked latin1, `"bytes"` of
+#'   another encoding) are refused, naming the column and row, so that the
+#'   file is all UTF-8.
 #' * `Date`: ISO-8601 `YYYY-MM-DD`, with a sign and six or more digits for
-#'   years outside 0 to 9999 (as [qx_format_date()]).
+#'   years outside 0 to 9999, exactly as [qx_format_date()] writes it
+#'   (fractional days are rounded down to their day).
 #' * `POSIXct`: the instant as local time in `locale$tz` with its offset,
 #'   `YYYY-MM-DDThh:mm:ss.fff+hh:mm`, or `YYYY-MM-DDThh:mm:ss.fffZ` when
 #'   `locale$tz` is UTC (the default), with the shortest fraction that reads
@@ -26,7 +31,9 @@
 #' * `integer64` (bit64): its exact digits; `difftime`: its numbers in its own
 #'   units.
 #'
-#' `NA` of every type is written as `na`. Any other column (a list, raw or
+#' `NA` of every type is written as `na`, except in a table of one column
+#' with the default `na = ""`, where it is written `NA`: an empty line would
+#' be skipped by readers and the row lost. Any other column (a list, raw or
 #' complex vector, a matrix or data frame column, another class) is refused
 #' before anything is written. Numbers are always written with a `"."`
 #' decimal mark, whatever `locale$decimal_mark`: the text is meant to be read
@@ -36,43 +43,75 @@
 #' With `quote = "needed"` a text field (character, factor or column name) is
 #' put in double quotes when it would not read back otherwise: when it holds
 #' the delimiter, a double quote, a carriage return or a line feed (RFC 4180),
-#' when it equals `na` (so the empty string is `""` under the default
-#' `na = ""`), when it begins or ends with a space or tab (which readers
-#' trim), or when it is empty in a one-column table (readers skip empty
-#' lines; for the same reason a one-column table with `NA` needs a non-empty
-#' `na`). A quote inside a quoted field is doubled. `quote = "all"` quotes
-#' every text field; `quote = "none"` never quotes, and such text may then not
-#' read back. Numbers, dates, logicals and `NA` are never quoted.
+#' when it equals the text of `NA` (so the empty string is `""` under the
+#' default `na = ""`), when it is `"NA"` (which readers take for a missing
+#' value by default), when it begins or ends with a space or tab (which
+#' readers trim), or when it is empty in a one-column table (readers skip
+#' empty lines). A quote inside a quoted field is doubled. `quote = "all"`
+#' quotes every text field. Numbers, dates, logicals and `NA` are never
+#' quoted.
+#'
+#' Readers differ on quoted `"NA"`: `data.table::fread()` reads it as text,
+#' while `readr::read_csv()` and [utils::read.csv()] read it as missing under
+#' their default `na` (readr keeps it as text with `na = ""`). [utils::read.csv()]
+#' also skips a line holding only `""` (an empty string in a one-column table)
+#' unless `blank.lines.skip = FALSE`.
+#'
+#' `quote = "none"` never quotes, and refuses (before anything is written,
+#' naming the column and row) a field that could not read back unquoted: one
+#' that holds the delimiter, a double quote, CR or LF, one equal to the text
+#' of `NA`, or an empty field alone on its line. Text `"NA"` and text with
+#' white space at its ends are written as they are, and read back only with
+#' readers told not to take `"NA"` for missing or not to trim.
 #'
 #' @section Files:
 #' The file is written in chunks of rows, each formatted into a fixed buffer
 #' of a few MiB and written out, so memory does not grow with the table. A
-#' `file` ending in `.gz` is written as gzip (each chunk a gzip member;
-#' gzip readers read the members as one stream). The text goes to a temporary
-#' file beside `file`, which is renamed to `file` when complete: an
-#' interrupted or failed write leaves any existing `file` as it was and no
-#' partial file behind.
+#' `file` ending in `.gz` is written as one gzip stream. Every text field is
+#' checked before the file is opened, so an error about a value (text that
+#' is not UTF-8, a field `quote = "none"` cannot write) leaves `file` as it
+#' was. Every write and the closing of the file are checked: a failure (a
+#' full disk) is an error naming `file`.
 #'
-#' With `append = TRUE` the new rows are written to a temporary file first and
-#' then copied onto the end of `file` (created if absent) in one step, so a
-#' write that fails or is interrupted while formatting leaves `file` as it
-#' was; only a failure of the final copy itself (a full disk) can leave part
-#' of the rows at its end. Appended rows get no header unless `col_names =
-#' TRUE`, and no byte-order mark.
+#' A symbolic link is followed: the text goes to the file it finally names,
+#' and the link stays a link. A new file, or a regular file with one link, is
+#' replaced whole: the text goes to a temporary file beside it, given the old
+#' file's permissions, which is renamed over it when complete, so an
+#' interrupted or failed write leaves the old file as it was and no partial
+#' file behind. (A new file gets the permissions the umask allows.) Other
+#' targets are written into, keeping the file itself: a regular file with
+#' more than one hard link (every name sees the new text) or in a folder
+#' where no file may be created is emptied and written in place; a FIFO or a
+#' device (`/dev/stdout`, `/dev/null`) is opened and written as a stream,
+#' waiting for a FIFO's reader. An interrupted or failed write in place can
+#' leave part of the text.
+#'
+#' With `append = TRUE` the rows are written at the end of `file` (created if
+#' absent), after a line end when the file's text does not end with one, so
+#' the first new row does not continue its last line. Appended rows get no
+#' header unless `col_names = TRUE`, and no byte-order mark. An interrupted or
+#' failed append can leave part of the rows.
 #'
 #' @param x A data frame, tibble or data.table.
 #' @param file The path of the file to write; a name ending in `.gz` is
 #'   compressed with gzip.
-#' @param delim The field delimiter: a single ASCII character other than a
-#'   double quote, CR or LF (`","` by default).
-#' @param na The text of missing values (`""` by default).
+#' @param delim The field delimiter (`","` by default): a single ASCII
+#'   character that no unquoted value is written with, such as `","`, `";"`,
+#'   `"\t"`, `"|"` or `" "`. Letters, digits, `"."`, `"-"`, `"+"` and `":"`
+#'   (which numbers, dates and date-times are written with), the double quote,
+#'   CR and LF are refused.
+#' @param na The text of missing values (`""` by default; `NA` in a table of
+#'   one column, see Columns). It must not hold the delimiter, a double quote,
+#'   CR or LF, and must not read as a number, logical, date or date-time
+#'   (`"-999"`, `"NaN"`, `"TRUE"`, `"2024-01-01"` are refused), or a value and
+#'   `NA` could be written alike. Text equal to `na` is quoted.
 #' @param quote When text fields are quoted: `"needed"` (the default), `"all"`
 #'   or `"none"` (see Quoting).
 #' @param col_names `TRUE` to write the column names as the first line;
 #'   `FALSE` not to. By default, `TRUE` unless appending.
 #' @param append `TRUE` to add the rows to the end of `file` (see Files).
-#' @param eol The end of each line: `"\n"` (the default), `"\r\n"` or any
-#'   non-empty text.
+#' @param eol The end of each line: `"\n"` (the default), `"\r\n"` or
+#'   `"\r"`.
 #' @param digits `NULL` (the default) for exact text. Otherwise fixed
 #'   decimals: a single whole number from 0 to 1074 for every double column, or
 #'   a named integer vector giving the decimals of some double and `POSIXct`
@@ -90,10 +129,12 @@
 #' @return `qx_write_csv()` returns `x` invisibly; `qx_format_csv()` returns
 #'   the text as one string marked UTF-8.
 #' @section Errors:
-#' An argument of the wrong type or value, or a column of a type the writer
-#' does not write, is an error of class `quorix_error_arg` (and
-#' `quorix_error`) that names it, raised before anything is written. A file
-#' that cannot be written is an error of class `quorix_error_io`.
+#' An argument of the wrong type or value, a column of a type the writer
+#' does not write, or a text it cannot write (see Columns and Quoting) is an
+#' error of class `quorix_error_arg` (and `quorix_error`) that names it (a
+#' text by its column and row), raised before anything is written. A file
+#' that cannot be opened or written is an error of class `quorix_error_io`
+#' that names `file`.
 #' @seealso [qx_type_convert()] to read the text back exactly (after reading
 #'   it as text); `readr::write_csv()`, `data.table::fwrite()` and
 #'   [utils::write.csv()].

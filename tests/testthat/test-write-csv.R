@@ -445,7 +445,8 @@ test_that("a FIFO and a device are written into, never replaced", {
   for (fifo in file.path(dir, c("pipe", "pipe.gz"))) {
     expect_identical(system2("mkfifo", shQuote(fifo)), 0L)
     reader <- if (endsWith(fifo, ".gz")) "gzip -dc" else "cat"
-    system(sprintf("timeout 60 %s < %s > %s", reader, shQuote(fifo), shQuote(received)), wait = FALSE)
+    # The time limit ends a reader whose FIFO never gets a writer.
+    system(sprintf("timeout 60 sh -c %s", shQuote(sprintf("%s < %s > %s", reader, fifo, received))), wait = FALSE)
     qx_write_csv(df, fifo, progress = FALSE)
     for (i in 1:400) {
       if (file.exists(received) && length(readLines(received)) == length(expected)) break
