@@ -12,7 +12,7 @@
 enum qx_csv_quote : int32_t {
     QX_CSV_QUOTE_NEEDED = 0, // only fields that would not read back otherwise
     QX_CSV_QUOTE_ALL = 1,    // every text field
-    QX_CSV_QUOTE_NONE = 2,   // never (the caller accepts what a reader makes of it)
+    QX_CSV_QUOTE_NONE = 2,   // never (fields from QX_CSV_FIELD_STRUCTURE up are refused first)
 };
 
 // Whether the field p[0..n) must be quoted: it holds the delimiter, a double
