@@ -12,10 +12,15 @@
 #'   `Inf` and `-Inf` as those words, which [qx_type_convert()], readr and
 #'   `data.table::fread()` read back. `digits` asks for fixed decimals.
 #' * integer: its digits; logical: `TRUE` or `FALSE`.
-#' * character: its bytes as stored (UTF-8, or latin1 text translated to
-#'   UTF-8); factor: its labels, written as text.
+#' * character: its text in UTF-8 (latin1 text translated; UTF-8, `"bytes"`
+#'   and native text in a UTF-8 session as stored when they are valid UTF-8);
+#'   factor: its labels, written as text. Text, factor levels and names that
+#'   are not valid UTF-8 (latin1 bytes not marked latin1, `"bytes"` of
+#'   another encoding) are refused, naming the column and row, so that the
+#'   file is all UTF-8.
 #' * `Date`: ISO-8601 `YYYY-MM-DD`, with a sign and six or more digits for
-#'   years outside 0 to 9999 (as [qx_format_date()]).
+#'   years outside 0 to 9999, exactly as [qx_format_date()] writes it
+#'   (fractional days are rounded down to their day).
 #' * `POSIXct`: the instant as local time in `locale$tz` with its offset,
 #'   `YYYY-MM-DDThh:mm:ss.fff+hh:mm`, or `YYYY-MM-DDThh:mm:ss.fffZ` when
 #'   `locale$tz` is UTC (the default), with the shortest fraction that reads
@@ -26,7 +31,9 @@
 #' * `integer64` (bit64): its exact digits; `difftime`: its numbers in its own
 #'   units.
 #'
-#' `NA` of every type is written as `na`. Any other column (a list, raw or
+#' `NA` of every type is written as `na`, except in a table of one column
+#' with the default `na = ""`, where it is written `NA`: an empty line would
+#' be skipped by readers and the row lost. Any other column (a list, raw or
 #' complex vector, a matrix or data frame column, another class) is refused
 #' before anything is written. Numbers are always written with a `"."`
 #' decimal mark, whatever `locale$decimal_mark`: the text is meant to be read
@@ -36,43 +43,75 @@
 #' With `quote = "needed"` a text field (character, factor or column name) is
 #' put in double quotes when it would not read back otherwise: when it holds
 #' the delimiter, a double quote, a carriage return or a line feed (RFC 4180),
-#' when it equals `na` (so the empty string is `""` under the default
-#' `na = ""`), when it begins or ends with a space or tab (which readers
-#' trim), or when it is empty in a one-column table (readers skip empty
-#' lines; for the same reason a one-column table with `NA` needs a non-empty
-#' `na`). A quote inside a quoted field is doubled. `quote = "all"` quotes
-#' every text field; `quote = "none"` never quotes, and such text may then not
-#' read back. Numbers, dates, logicals and `NA` are never quoted.
+#' when it equals the text of `NA` (so the empty string is `""` under the
+#' default `na = ""`), when it is `"NA"` (which readers take for a missing
+#' value by default), when it begins or ends with a space or tab (which
+#' readers trim), or when it is empty in a one-column table (readers skip
+#' empty lines). A quote inside a quoted field is doubled. `quote = "all"`
+#' quotes every text field. Numbers, dates, logicals and `NA` are never
+#' quoted.
+#'
+#' Readers differ on quoted `"NA"`: `data.table::fread()` reads it as text,
+#' while `readr::read_csv()` and [utils::read.csv()] read it as missing under
+#' their default `na` (readr keeps it as text with `na = ""`). [utils::read.csv()]
+#' also skips a line holding only `""` (an empty string in a one-column table)
+#' unless `blank.lines.skip = FALSE`.
+#'
+#' `quote = "none"` never quotes, and refuses (before anything is written,
+#' naming the column and row) a field that could not read back unquoted: one
+#' that holds the delimiter, a double quote, CR or LF, one equal to the text
+#' of `NA`, or an empty field alone on its line. Text `"NA"` and text with
+#' white space at its ends are written as they are, and read back only with
+#' readers told not to take `"NA"` for missing or not to trim.
 #'
 #' @section Files:
 #' The file is written in chunks of rows, each formatted into a fixed buffer
 #' of a few MiB and written out, so memory does not grow with the table. A
-#' `file` ending in `.gz` is written as gzip (each chunk a gzip member;
-#' gzip readers read the members as one stream). The text goes to a temporary
-#' file beside `file`, which is renamed to `file` when complete: an
-#' interrupted or failed write leaves any existing `file` as it was and no
-#' partial file behind.
+#' `file` ending in `.gz` is written as one gzip stream. Every text field is
+#' checked before the file is opened, so an error about a value (text that
+#' is not UTF-8, a field `quote = "none"` cannot write) leaves `file` as it
+#' was. Every write and the closing of the file are checked: a failure (a
+#' full disk) is an error naming `file`.
 #'
-#' With `append = TRUE` the new rows are written to a temporary file first and
-#' then copied onto the end of `file` (created if absent) in one step, so a
-#' write that fails or is interrupted while formatting leaves `file` as it
-#' was; only a failure of the final copy itself (a full disk) can leave part
-#' of the rows at its end. Appended rows get no header unless `col_names =
-#' TRUE`, and no byte-order mark.
+#' A symbolic link is followed: the text goes to the file it finally names,
+#' and the link stays a link. A new file, or a regular file with one link, is
+#' replaced whole: the text goes to a temporary file beside it, given the old
+#' file's permissions, which is renamed over it when complete, so an
+#' interrupted or failed write leaves the old file as it was and no partial
+#' file behind. (A new file gets the permissions the umask allows.) Other
+#' targets are written into, keeping the file itself: a regular file with
+#' more than one hard link (every name sees the new text) or in a folder
+#' where no file may be created is emptied and written in place; a FIFO or a
+#' device (`/dev/stdout`, `/dev/null`) is opened and written as a stream,
+#' waiting for a FIFO's reader. An interrupted or failed write in place can
+#' leave part of the text.
+#'
+#' With `append = TRUE` the rows are written at the end of `file` (created if
+#' absent), after a line end when the file's text does not end with one, so
+#' the first new row does not continue its last line. Appended rows get no
+#' header unless `col_names = TRUE`, and no byte-order mark. An interrupted or
+#' failed append can leave part of the rows.
 #'
 #' @param x A data frame, tibble or data.table.
 #' @param file The path of the file to write; a name ending in `.gz` is
 #'   compressed with gzip.
-#' @param delim The field delimiter: a single ASCII character other than a
-#'   double quote, CR or LF (`","` by default).
-#' @param na The text of missing values (`""` by default).
+#' @param delim The field delimiter (`","` by default): a single ASCII
+#'   character that no unquoted value is written with, such as `","`, `";"`,
+#'   `"\t"`, `"|"` or `" "`. Letters, digits, `"."`, `"-"`, `"+"` and `":"`
+#'   (which numbers, dates and date-times are written with), the double quote,
+#'   CR and LF are refused.
+#' @param na The text of missing values (`""` by default; `NA` in a table of
+#'   one column, see Columns). It must not hold the delimiter, a double quote,
+#'   CR or LF, and must not read as a number, logical, date or date-time
+#'   (`"-999"`, `"NaN"`, `"TRUE"`, `"2024-01-01"` are refused), or a value and
+#'   `NA` could be written alike. Text equal to `na` is quoted.
 #' @param quote When text fields are quoted: `"needed"` (the default), `"all"`
 #'   or `"none"` (see Quoting).
 #' @param col_names `TRUE` to write the column names as the first line;
 #'   `FALSE` not to. By default, `TRUE` unless appending.
 #' @param append `TRUE` to add the rows to the end of `file` (see Files).
-#' @param eol The end of each line: `"\n"` (the default), `"\r\n"` or any
-#'   non-empty text.
+#' @param eol The end of each line: `"\n"` (the default), `"\r\n"` or
+#'   `"\r"`.
 #' @param digits `NULL` (the default) for exact text. Otherwise fixed
 #'   decimals: a single whole number from 0 to 1074 for every double column, or
 #'   a named integer vector giving the decimals of some double and `POSIXct`
@@ -90,10 +129,12 @@
 #' @return `qx_write_csv()` returns `x` invisibly; `qx_format_csv()` returns
 #'   the text as one string marked UTF-8.
 #' @section Errors:
-#' An argument of the wrong type or value, or a column of a type the writer
-#' does not write, is an error of class `quorix_error_arg` (and
-#' `quorix_error`) that names it, raised before anything is written. A file
-#' that cannot be written is an error of class `quorix_error_io`.
+#' An argument of the wrong type or value, a column of a type the writer
+#' does not write, or a text it cannot write (see Columns and Quoting) is an
+#' error of class `quorix_error_arg` (and `quorix_error`) that names it (a
+#' text by its column and row), raised before anything is written. A file
+#' that cannot be opened or written is an error of class `quorix_error_io`
+#' that names `file`.
 #' @seealso [qx_type_convert()] to read the text back exactly (after reading
 #'   it as text); `readr::write_csv()`, `data.table::fwrite()` and
 #'   [utils::write.csv()].
@@ -121,21 +162,13 @@ qx_write_csv <- function(x, file, delim = ",", na = "", quote = c("needed", "all
   plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
   check_output_path(file, call = call)
   check_flag(progress)
+  csv_check_text(plan, call)
   gz <- grepl("\\.gz$", file)
+  target <- csv_link_target(path.expand(file))
   if (append) {
-    plan$bom <- FALSE
-    staged <- tempfile("qx-append-", tmpdir = dirname(file), fileext = if (gz) ".gz" else ".csv")
-    on.exit(unlink(staged), add = TRUE)
-    csv_write_chunks(plan, staged, gz, progress, call)
-    if (!file.exists(file)) file.create(file)
-    if (!isTRUE(file.append(file, staged))) abort_io(sprintf("Cannot append to `%s`.", file), call)
+    csv_append(plan, target, gz, progress, file, call)
   } else {
-    staged <- tempfile(".qx-write-", tmpdir = dirname(file), fileext = if (gz) ".gz" else ".csv")
-    on.exit(unlink(staged), add = TRUE)
-    csv_write_chunks(plan, staged, gz, progress, call)
-    if (!file.rename(staged, file)) {
-      abort_io(sprintf("Cannot replace `%s` with the written file.", file), call)
-    }
+    csv_replace(plan, target, gz, progress, file, call)
   }
   invisible(x)
 }
@@ -147,9 +180,12 @@ qx_format_csv <- function(x, delim = ",", na = "", quote = c("needed", "all", "n
                           bom = FALSE) {
   call <- environment()
   plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
+  csv_check_text(plan, call)
   staged <- tempfile("qx-format-", fileext = ".csv")
   on.exit(unlink(staged), add = TRUE)
-  csv_write_chunks(plan, staged, FALSE, FALSE, call)
+  out <- csv_open(staged, "new", FALSE)
+  if (is.character(out)) csv_abort_open("the text's temporary file", out, call)
+  csv_write_all(plan, out, FALSE, "the text's temporary file", call)
   size <- file.size(staged)
   if (size > .Machine$integer.max) {
     abort_limit(sprintf("The text of `x` has %.0f bytes, more than one R string can hold; write it with qx_write_csv().", size), call)
@@ -172,15 +208,10 @@ CSV_QUOTE <- c(needed = 0L, all = 1L, none = 2L)
 csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, call) {
   if (!is.data.frame(x)) abort_must("x", "a data frame", x, call)
   check_delim(delim, call = call)
-  check_single_text(na, "na", call)
-  if (grepl("[\"\r\n]", na, useBytes = TRUE) || grepl(delim, na, fixed = TRUE)) {
-    abort_arg(sprintf("`na` must not hold a double quote, CR, LF or the delimiter, not %s.",
-                      describe_scalar(na)), call)
-  }
+  check_csv_na(na, delim, call)
   quote <- check_quote_mode(quote, call)
   check_flag(col_names, call = call)
-  check_single_text(eol, "eol", call)
-  if (!nzchar(eol)) abort_arg("`eol` must not be empty.", call)
+  check_eol(eol, call)
   check_flag(bom, call = call)
   locale <- resolve_locale(locale, call = call)
 
@@ -194,7 +225,7 @@ csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, c
     col <- columns[[j]]
     kind <- csv_column_kind(col, labels[j], n_row, call)
     if (kind == CSV_KIND[["factor"]]) {
-      levels[j] <- list(enc2utf8(levels(col)))
+      levels[j] <- list(levels(col))
       col <- unclass(col)
     } else if (inherits(col, "POSIXlt")) {
       col <- as.POSIXct(col)
@@ -203,11 +234,14 @@ csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, c
     columns[j] <- list(col)
     kinds[j] <- kind
   }
-  list(columns = unname(columns), kinds = kinds, levels = levels,
+  # A one-column table writes a missing value as NA when `na` is empty: an
+  # empty line would be skipped by readers, and the row lost.
+  na_text <- if (n_col == 1L && !nzchar(na)) "NA" else na
+  list(columns = unname(columns), kinds = kinds, levels = levels, labels = labels,
        digits = csv_digits(digits, labels, kinds, columns, call),
-       header = if (col_names) enc2utf8(labels) else NULL, n_row = n_row,
-       options = list(delim, enc2utf8(na), CSV_QUOTE[[quote]], enc2utf8(eol), bom, FALSE,
-                      csv_zone(locale$tz, kinds, call)),
+       header = if (col_names) labels else NULL, n_row = n_row,
+       options = list(delim, na_text, CSV_QUOTE[[quote]], eol, bom, csv_zone(locale$tz, kinds, call),
+                      isTRUE(l10n_info()[["UTF-8"]])),
        bom = bom)
 }
 
@@ -296,14 +330,85 @@ csv_digits <- function(digits, labels, kinds, columns, call) {
 # moves and the calls cost nothing next to the formatting.
 CSV_CHUNK_CELLS <- 2^20
 
-# Writes the plan's rows to `path` (which must not exist, or is appended to),
-# one native call per chunk of rows, with a progress bar when asked.
-csv_write_chunks <- function(plan, path, gz, progress, call) {
+# Refuses, before any file is touched, the first text of the table (names,
+# then row by row) that the writer cannot write: text that is not UTF-8, and
+# with `quote = "none"` a field that would not read back unquoted.
+csv_check_text <- function(plan, call) {
+  found <- .External(quorix_ext_write_csv, NULL, plan$columns, plan$kinds, plan$levels, plan$digits,
+                     c(0, plan$n_row), plan$header, plan$options)
+  if (is.null(found)) return(invisible())
+  j <- found[[1]]
+  where <- if (j == 0) {
+    "`na`"
+  } else if (found[[2]] == 0) {
+    sprintf("The name of column %d of `x`", j)
+  } else {
+    sprintf("Column `%s` of `x` in row %.0f", plan$labels[j], found[[2]])
+  }
+  none <- "; `quote = \"none\"` cannot write it (use `quote = \"needed\"`)."
+  abort_arg(switch(found[[3]],
+    sprintf("%s is not valid UTF-8 text. Mark its encoding with Encoding() or convert it with iconv() first.", where),
+    sprintf("%s holds the delimiter, a double quote or a line end%s", where, none),
+    sprintf("%s is the text of a missing value (%s)%s", where, describe_scalar(plan$options[[2]]), none),
+    sprintf("%s is empty and alone on its line, an empty line that readers skip%s", where, none)
+  ), call)
+}
+
+# Writes the table over `target` (a regular file of one link, or a new one)
+# through a new file beside it, renamed over it when complete, so that a
+# failure leaves `target` as it was; the new file takes the old one's mode.
+# A file of several links, one in a folder where no new file may be made, and
+# a FIFO or device are written into instead, keeping the file itself: its
+# links, owner and mode, or its being a stream. `file` is the user's name.
+csv_replace <- function(plan, target, gz, progress, file, call) {
+  info <- csv_stat(target, file, call)
+  if (is.null(info) || (info$kind == "file" && info$links == 1)) {
+    staged <- tempfile(".qx-write-", tmpdir = dirname(target), fileext = if (gz) ".gz" else ".csv")
+    out <- csv_open(staged, "new", gz, if (is.null(info)) -1L else info$mode)
+    if (!is.character(out)) {
+      on.exit(unlink(staged), add = TRUE)
+      csv_write_all(plan, out, progress, file, call)
+      failure <- csv_file("rename", staged, target)
+      if (!is.null(failure)) abort_io(sprintf("Cannot replace `%s` with the written file: %s.", file, failure), call)
+      return(invisible())
+    }
+    if (is.null(info) || !out[[2]] %in% c("EACCES", "EPERM", "EROFS")) csv_abort_open(file, out, call)
+  }
+  out <- csv_open(target, if (info$kind == "file") "truncate" else "stream", gz)
+  if (is.character(out)) csv_abort_open(file, out, call)
+  csv_write_all(plan, out, progress, file, call)
+}
+
+# Adds the table's rows to the end of `target` (created if absent), first a
+# line end when its text does not end with one, so that the first new row
+# does not continue its last line.
+csv_append <- function(plan, target, gz, progress, file, call) {
+  plan$bom <- FALSE
+  info <- csv_stat(target, file, call)
+  stream <- !is.null(info) && info$kind != "file"
+  lead <- if (!is.null(info) && !stream && csv_last_line_open(target, gz, info$size)) plan$options[[4]]
+  out <- csv_open(target, if (stream) "stream" else "append", gz)
+  if (is.character(out)) csv_abort_open(file, out, call)
+  csv_write_all(plan, out, progress, file, call, lead)
+}
+
+# Writes `lead` (text, or NULL) and the plan's rows to the open file `out`,
+# then closes it; every write and the close are checked, and a failure is
+# the I/O error naming `file`. On any error the file is closed.
+csv_write_all <- function(plan, out, progress, file, call, lead = NULL) {
+  on.exit(csv_file("close", out), add = TRUE)
+  if (!is.null(lead)) csv_check_io(csv_file("write", out, charToRaw(lead)), file, call)
+  csv_write_chunks(plan, out, progress, file, call)
+  csv_check_io(csv_file("close", out), file, call)
+}
+
+# Writes the plan's rows to the open file `out`, one native call per chunk
+# of rows, with a progress bar when asked.
+csv_write_chunks <- function(plan, out, progress, file, call) {
   n <- plan$n_row
   per_chunk <- max(1, floor(CSV_CHUNK_CELLS / max(1L, length(plan$columns))))
   starts <- if (n == 0) 0 else seq(0, n - 1, by = per_chunk)
   options <- plan$options
-  options[[6]] <- gz
   bar <- NULL
   if (progress && length(starts) > 1L && requireNamespace("cli", quietly = TRUE)) {
     # cli shows the bar only once the write has taken two seconds.
@@ -314,27 +419,120 @@ csv_write_chunks <- function(plan, path, gz, progress, call) {
     to <- min(n, from + per_chunk)
     first <- k == 1L
     options[[5]] <- first && plan$bom
-    tryCatch(
-      .External(quorix_ext_write_csv, path, plan$columns, plan$kinds, plan$levels, plan$digits,
-                c(from, to), if (first) plan$header else NULL, options),
-      error = function(e) abort_io(conditionMessage(e), call)
-    )
+    failure <- .External(quorix_ext_write_csv, out, plan$columns, plan$kinds, plan$levels, plan$digits,
+                         c(from, to), if (first) plan$header else NULL, options)
+    csv_check_io(failure, file, call)
     if (!is.null(bar)) cli::cli_progress_update(id = bar, set = to)
   }
   invisible()
 }
 
+# ---- the file ------------------------------------------------------------------
+
+csv_file <- function(op, x, arg = NULL) .External(quorix_ext_csv_file, op, x, arg)
+
+# An open file (see csv_file.inc for `how`), or character c(words, errno name).
+csv_open <- function(path, how, gz, mode = -1L) csv_file("open", path, list(how, gz, as.integer(mode)))
+
 abort_io <- function(message, call) {
   rlang::abort(message, class = c("quorix_error_io", "quorix_error"), call = call)
 }
 
+csv_abort_open <- function(file, failure, call) {
+  abort_io(sprintf("Cannot open `%s` for writing: %s.", file, failure[[1]]), call)
+}
+
+csv_check_io <- function(failure, file, call) {
+  if (!is.null(failure)) abort_io(sprintf("Cannot write `%s`: %s.", file, failure), call)
+}
+
+# What is at `path` (links followed): NULL when nothing, else list(kind, links,
+# mode, size) with kind "file", "fifo", "device", "directory" or "other".
+csv_stat <- function(path, file, call) {
+  info <- csv_file("stat", path)
+  if (is.character(info)) abort_io(sprintf("Cannot write `%s`: %s.", file, info), call)
+  if (is.null(info)) return(NULL)
+  kind <- c("file", "fifo", "device", "directory", "other")[info[[1]]]
+  if (kind == "directory") abort_arg(sprintf("`file` is a directory: \"%s\".", file), call)
+  list(kind = kind, links = info[[2]], mode = info[[3]], size = info[[4]])
+}
+
+# The file a path finally names, its symbolic links followed (a relative
+# link from the link's own folder): the text is written into that file and
+# the links stay links. A link that points nowhere names the file it would
+# point to. After 40 links the path is left to fail to open (ELOOP).
+csv_link_target <- function(path) {
+  for (hop in seq_len(40L)) {
+    link <- Sys.readlink(path)
+    if (is.na(link) || !nzchar(link)) return(path)
+    path <- if (startsWith(link, "/")) link else file.path(dirname(path), link)
+  }
+  path
+}
+
+# Whether the text of the regular file at `path` (of `size` bytes) ends
+# without a line end (a gzip file's text is read through to its end). A file
+# that cannot be read is taken to end with one.
+csv_last_line_open <- function(path, gz, size) {
+  if (size == 0) return(FALSE)
+  last <- tryCatch(suppressWarnings({
+    con <- if (gz) gzfile(path, "rb") else file(path, "rb")
+    on.exit(close(con))
+    if (gz) {
+      last <- raw(0)
+      while (length(chunk <- readBin(con, "raw", 2^20)) > 0L) last <- chunk[length(chunk)]
+      last
+    } else {
+      seek(con, size - 1)
+      readBin(con, "raw", 1L)
+    }
+  }), error = function(e) raw(0))
+  length(last) == 1L && !last %in% charToRaw("\r\n")
+}
+
 # ---- checks --------------------------------------------------------------------
 
+# The delimiter: one ASCII character that no unquoted field is written with.
+# Numbers, dates, date-times and logicals are never quoted, and their text
+# is made of letters, digits and ".", "-", "+", ":", so those are refused, as
+# are the quote and the line ends.
 check_delim <- function(x, arg = "delim", call) {
   if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || nchar(x, "bytes") != 1L ||
-      x %in% c("\"", "\r", "\n") || charToRaw(x) >= as.raw(0x80)) {
-    abort_arg(sprintf("`%s` must be a single ASCII character other than a double quote, CR or LF, not %s.",
+      charToRaw(x) >= as.raw(0x80) || grepl("[A-Za-z0-9.+:\"\r\n-]", x)) {
+    abort_arg(sprintf(paste("`%s` must be a single ASCII character other than a letter, a digit,",
+                            "\".\", \"-\", \"+\", \":\", a double quote, CR or LF, not %s."),
                       arg, describe_scalar(x)), call)
+  }
+}
+
+# The text of a missing value: without structure, and not the text of any
+# value the writer writes bare (a number, logical, date or date-time, as
+# quorix's parsers read them), so NA and every value stay apart. Text equal
+# to it is quoted. (Its encoding is checked with the table's text.)
+check_csv_na <- function(na, delim, call) {
+  check_single_text(na, "na", call)
+  refuse <- function(why) abort_arg(sprintf("`na` must %s, not %s.", why, describe_scalar(na)), call)
+  if (grepl("[\"\r\n]", na, useBytes = TRUE) || grepl(delim, na, fixed = TRUE, useBytes = TRUE)) {
+    refuse("not hold a double quote, CR, LF or the delimiter")
+  }
+  if (csv_reads_as_value(na)) {
+    refuse("not read as a number, logical, date or date-time, which a value could be written as")
+  }
+}
+
+csv_reads_as_value <- function(text) {
+  none <- character(0)
+  suppressWarnings(classes = "quorix_warning_parse", {
+    number <- qx_parse_double(text, na = none)
+    !is.na(number) || is.nan(number) || !is.na(qx_type_convert(text, na = none, col_types = "logical")) ||
+      !is.na(qx_parse_date(text, na = none)) || !is.na(qx_parse_datetime(text, na = none))
+  })
+}
+
+# The line end: one that readers take for one.
+check_eol <- function(eol, call) {
+  if (!is_plain(eol, is.character) || length(eol) != 1L || is.na(eol) || !eol %in% c("\n", "\r\n", "\r")) {
+    abort_arg(sprintf("`eol` must be \"\\n\", \"\\r\\n\" or \"\\r\", not %s.", describe_scalar(eol)), call)
   }
 }
 

@@ -38,10 +38,17 @@ qx_format_csv(
 \item{file}{The path of the file to write; a name ending in \code{.gz} is
 compressed with gzip.}
 
-\item{delim}{The field delimiter: a single ASCII character other than a
-double quote, CR or LF (\code{","} by default).}
+\item{delim}{The field delimiter (\code{","} by default): a single ASCII
+character that no unquoted value is written with, such as \code{","}, \code{";"},
+\code{"\\t"}, \code{"|"} or \code{" "}. Letters, digits, \code{"."}, \code{"-"}, \code{"+"} and \code{":"}
+(which numbers, dates and date-times are written with), the double quote,
+CR and LF are refused.}
 
-\item{na}{The text of missing values (\code{""} by default).}
+\item{na}{The text of missing values (\code{""} by default; \code{NA} in a table of
+one column, see Columns). It must not hold the delimiter, a double quote,
+CR or LF, and must not read as a number, logical, date or date-time
+(\code{"-999"}, \code{"NaN"}, \code{"TRUE"}, \code{"2024-01-01"} are refused), or a value and
+\code{NA} could be written alike. Text equal to \code{na} is quoted.}
 
 \item{quote}{When text fields are quoted: \code{"needed"} (the default), \code{"all"}
 or \code{"none"} (see Quoting).}
@@ -51,8 +58,8 @@ or \code{"none"} (see Quoting).}
 
 \item{append}{\code{TRUE} to add the rows to the end of \code{file} (see Files).}
 
-\item{eol}{The end of each line: \code{"\\n"} (the default), \code{"\\r\\n"} or any
-non-empty text.}
+\item{eol}{The end of each line: \code{"\\n"} (the default), \code{"\\r\\n"} or
+\code{"\\r"}.}
 
 \item{digits}{\code{NULL} (the default) for exact text. Otherwise fixed
 decimals: a single whole number from 0 to 1074 for every double column, or
@@ -91,10 +98,15 @@ back to the same instant, text as stored. \code{qx_write_csv()} writes a file;
 \code{Inf} and \code{-Inf} as those words, which \code{\link[=qx_type_convert]{qx_type_convert()}}, readr and
 \code{data.table::fread()} read back. \code{digits} asks for fixed decimals.
 \item integer: its digits; logical: \code{TRUE} or \code{FALSE}.
-\item character: its bytes as stored (UTF-8, or latin1 text translated to
-UTF-8); factor: its labels, written as text.
+\item character: its text in UTF-8 (latin1 text translated; UTF-8, \code{"bytes"}
+and native text in a UTF-8 session as stored when they are valid UTF-8);
+factor: its labels, written as text. Text, factor levels and names that
+are not valid UTF-8 (latin1 bytes not marked latin1, \code{"bytes"} of
+another encoding) are refused, naming the column and row, so that the
+file is all UTF-8.
 \item \code{Date}: ISO-8601 \code{YYYY-MM-DD}, with a sign and six or more digits for
-years outside 0 to 9999 (as \code{\link[=qx_format_date]{qx_format_date()}}).
+years outside 0 to 9999, exactly as \code{\link[=qx_format_date]{qx_format_date()}} writes it
+(fractional days are rounded down to their day).
 \item \code{POSIXct}: the instant as local time in \code{locale$tz} with its offset,
 \code{YYYY-MM-DDThh:mm:ss.fff+hh:mm}, or \code{YYYY-MM-DDThh:mm:ss.fffZ} when
 \code{locale$tz} is UTC (the default), with the shortest fraction that reads
@@ -106,7 +118,9 @@ unambiguously in any zone.
 units.
 }
 
-\code{NA} of every type is written as \code{na}. Any other column (a list, raw or
+\code{NA} of every type is written as \code{na}, except in a table of one column
+with the default \code{na = ""}, where it is written \code{NA}: an empty line would
+be skipped by readers and the row lost. Any other column (a list, raw or
 complex vector, a matrix or data frame column, another class) is refused
 before anything is written. Numbers are always written with a \code{"."}
 decimal mark, whatever \code{locale$decimal_mark}: the text is meant to be read
@@ -118,38 +132,66 @@ back exactly, and a decimal comma would collide with the delimiter.
 With \code{quote = "needed"} a text field (character, factor or column name) is
 put in double quotes when it would not read back otherwise: when it holds
 the delimiter, a double quote, a carriage return or a line feed (RFC 4180),
-when it equals \code{na} (so the empty string is \code{""} under the default
-\code{na = ""}), when it begins or ends with a space or tab (which readers
-trim), or when it is empty in a one-column table (readers skip empty
-lines; for the same reason a one-column table with \code{NA} needs a non-empty
-\code{na}). A quote inside a quoted field is doubled. \code{quote = "all"} quotes
-every text field; \code{quote = "none"} never quotes, and such text may then not
-read back. Numbers, dates, logicals and \code{NA} are never quoted.
+when it equals the text of \code{NA} (so the empty string is \code{""} under the
+default \code{na = ""}), when it is \code{"NA"} (which readers take for a missing
+value by default), when it begins or ends with a space or tab (which
+readers trim), or when it is empty in a one-column table (readers skip
+empty lines). A quote inside a quoted field is doubled. \code{quote = "all"}
+quotes every text field. Numbers, dates, logicals and \code{NA} are never
+quoted.
+
+Readers differ on quoted \code{"NA"}: \code{data.table::fread()} reads it as text,
+while \code{readr::read_csv()} and \code{\link[utils:read.table]{utils::read.csv()}} read it as missing under
+their default \code{na} (readr keeps it as text with \code{na = ""}). \code{\link[utils:read.table]{utils::read.csv()}}
+also skips a line holding only \code{""} (an empty string in a one-column table)
+unless \code{blank.lines.skip = FALSE}.
+
+\code{quote = "none"} never quotes, and refuses (before anything is written,
+naming the column and row) a field that could not read back unquoted: one
+that holds the delimiter, a double quote, CR or LF, one equal to the text
+of \code{NA}, or an empty field alone on its line. Text \code{"NA"} and text with
+white space at its ends are written as they are, and read back only with
+readers told not to take \code{"NA"} for missing or not to trim.
 }
 
 \section{Files}{
 
 The file is written in chunks of rows, each formatted into a fixed buffer
 of a few MiB and written out, so memory does not grow with the table. A
-\code{file} ending in \code{.gz} is written as gzip (each chunk a gzip member;
-gzip readers read the members as one stream). The text goes to a temporary
-file beside \code{file}, which is renamed to \code{file} when complete: an
-interrupted or failed write leaves any existing \code{file} as it was and no
-partial file behind.
+\code{file} ending in \code{.gz} is written as one gzip stream. Every text field is
+checked before the file is opened, so an error about a value (text that
+is not UTF-8, a field \code{quote = "none"} cannot write) leaves \code{file} as it
+was. Every write and the closing of the file are checked: a failure (a
+full disk) is an error naming \code{file}.
 
-With \code{append = TRUE} the new rows are written to a temporary file first and
-then copied onto the end of \code{file} (created if absent) in one step, so a
-write that fails or is interrupted while formatting leaves \code{file} as it
-was; only a failure of the final copy itself (a full disk) can leave part
-of the rows at its end. Appended rows get no header unless \code{col_names = TRUE}, and no byte-order mark.
+A symbolic link is followed: the text goes to the file it finally names,
+and the link stays a link. A new file, or a regular file with one link, is
+replaced whole: the text goes to a temporary file beside it, given the old
+file's permissions, which is renamed over it when complete, so an
+interrupted or failed write leaves the old file as it was and no partial
+file behind. (A new file gets the permissions the umask allows.) Other
+targets are written into, keeping the file itself: a regular file with
+more than one hard link (every name sees the new text) or in a folder
+where no file may be created is emptied and written in place; a FIFO or a
+device (\verb{/dev/stdout}, \verb{/dev/null}) is opened and written as a stream,
+waiting for a FIFO's reader. An interrupted or failed write in place can
+leave part of the text.
+
+With \code{append = TRUE} the rows are written at the end of \code{file} (created if
+absent), after a line end when the file's text does not end with one, so
+the first new row does not continue its last line. Appended rows get no
+header unless \code{col_names = TRUE}, and no byte-order mark. An interrupted or
+failed append can leave part of the rows.
 }
 
 \section{Errors}{
 
-An argument of the wrong type or value, or a column of a type the writer
-does not write, is an error of class \code{quorix_error_arg} (and
-\code{quorix_error}) that names it, raised before anything is written. A file
-that cannot be written is an error of class \code{quorix_error_io}.
+An argument of the wrong type or value, a column of a type the writer
+does not write, or a text it cannot write (see Columns and Quoting) is an
+error of class \code{quorix_error_arg} (and \code{quorix_error}) that names it (a
+text by its column and row), raised before anything is written. A file
+that cannot be opened or written is an error of class \code{quorix_error_io}
+that names \code{file}.
 }
 
 \examples{

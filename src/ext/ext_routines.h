@@ -23,7 +23,8 @@
     X(quorix_ext_decode,                  4)    \
     X(quorix_ext_parse,                   6)    \
     X(quorix_ext_type_convert,           10)    \
-    X(quorix_ext_format_fixed,            2)
+    X(quorix_ext_format_fixed,            2)    \
+    X(quorix_ext_csv_file,                3)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);
 QX_EXT_ROUTINES(QX_DECLARE_EXT_ROUTINE)

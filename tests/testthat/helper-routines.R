@@ -92,9 +92,10 @@ representative_ext_calls <- function() {
     quorix_ext_iso_week = list(c(0, 19782.5, NA, 1e10)),
     quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
     quorix_ext_format_datetime = list(c(0, 1.5, -0.5, NA, Inf, 1e-300), -1L),
-    quorix_ext_write_csv = list(tempfile(fileext = ".csv"), list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
+    # NULL for the file: the pass that checks the text and writes nothing.
+    quorix_ext_write_csv = list(NULL, list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
                                 list(NULL, NULL), c(-1L, -1L), c(0, 2), c("x", "y"),
-                                list(",", "", 0L, "\n", FALSE, FALSE, NULL)),
+                                list(",", "", 0L, "\n", FALSE, NULL, TRUE)),
     quorix_ext_format_datetime_tz = list(c(0, 1.5, NA, Inf), "America/New_York", TRUE, -1L),
     quorix_ext_parse_datetime_tz = list(c("2024-03-10 02:30", "2024-01-01", "x", NA),
                                         "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE),
@@ -104,7 +105,8 @@ representative_ext_calls <- function() {
                                         c("2024-03-10T02:30:00", "2024-03-10T03:30:00Z", NA)),
                                    c(0L, 3L, 0L), c("", "NA"), TRUE, FALSE, ".", ",", 1L, ",",
                                    "America/New_York"),
-    quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L)
+    quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L),
+    quorix_ext_csv_file = list("stat", tempdir(), NULL)
   )
 }
 

@@ -91,3 +91,64 @@ random_table <- function(n) {
   }
   list(df = df, types = types)
 }
+
+# ---- files
+
+# Runs `fun()` when the frame `env` (a test) ends.
+defer_in <- function(fun, env) do.call(base::on.exit, list(bquote(.(fun)()), add = TRUE), envir = env)
+
+# A fresh folder for one test, removed when the test ends.
+local_csv_dir <- function(env = parent.frame()) {
+  dir <- tempfile("qx-write-")
+  dir.create(dir)
+  defer_in(function() unlink(dir, recursive = TRUE), env)
+  dir
+}
+
+# The kind of file at `path` as stat(1) names it ("regular file", "fifo",
+# "character special file", "symbolic link"), without following a link.
+file_kind <- function(path) system2("stat", c("-c", "%F", shQuote(path)), stdout = TRUE)
+
+# Makes `dir` refuse new files while its files stay writable (chmod for a
+# user, the immutable flag for root, whom modes do not stop), undone when the
+# test ends; skips the test where neither works.
+local_no_new_files <- function(dir, env = parent.frame()) {
+  if (Sys.info()[["effective_user"]] == "root") {
+    if (system2("chattr", c("+i", shQuote(dir)), stdout = FALSE, stderr = FALSE) != 0) {
+      testthat::skip("chattr +i does not work here")
+    }
+    defer_in(function() system2("chattr", c("-i", shQuote(dir))), env)
+  } else {
+    Sys.chmod(dir, "555", use_umask = FALSE)
+    defer_in(function() Sys.chmod(dir, "755", use_umask = FALSE), env)
+  }
+  probe <- file.path(dir, "probe")
+  if (suppressWarnings(file.create(probe))) {
+    unlink(probe)
+    testthat::skip("the folder still takes new files")
+  }
+}
+
+# A small file system of `kib` KiB mounted at a new folder, unmounted when
+# the test ends; skips the test where mount is not allowed.
+local_small_disk <- function(kib, env = parent.frame()) {
+  dir <- tempfile("qx-disk-")
+  dir.create(dir)
+  ok <- Sys.info()[["sysname"]] == "Linux" &&
+    system2("mount", c("-t", "tmpfs", "-o", sprintf("size=%dk", kib), "tmpfs", shQuote(dir)),
+            stdout = FALSE, stderr = FALSE) == 0
+  if (!ok) {
+    unlink(dir, recursive = TRUE)
+    testthat::skip("cannot mount a small file system here")
+  }
+  defer_in(function() {
+    system2("umount", shQuote(dir))
+    unlink(dir, recursive = TRUE)
+  }, env)
+  dir
+}
+
+# Extreme and fractional day counts for the dates the writer and
+# qx_format_date() must write alike.
+EXTREME_DAYS <- c(2147483647, 2147483647.5, 2147483647.999, 2147483648, -2147483648, -2147483647.5,
+                  -2147483648.5, -2147483649, -0.5, -0.25, 0.75, 2932896.9, -719529.5, NaN, Inf, -Inf, NA)

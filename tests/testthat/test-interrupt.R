@@ -94,14 +94,16 @@ long_loops <- list(
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
     path <- tempfile(fileext = ".csv")
     on.exit(unlink(path))
-    .External(f, path, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
-              list(",", "", 0L, "\n", FALSE, FALSE, NULL))
+    out <- .External(native("quorix_ext_csv_file"), "open", path, list("new", FALSE, -1L))
+    on.exit(.External(native("quorix_ext_csv_file"), "close", out, NULL), add = TRUE, after = FALSE)
+    .External(f, out, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
+              list(",", "", 0L, "\n", FALSE, NULL, TRUE))
   })
 )
 
 # The R layer's routines that run no loop over their input, and so need no
 # row above.
-ext_routines_without_loops <- character(0)
+ext_routines_without_loops <- "quorix_ext_csv_file"
 
 # CPU seconds this process has spent outside R's garbage collector. The
 # collector runs inside allocations, where no loop can poll, and its pauses
