@@ -443,8 +443,9 @@ test_that("infinite dates and instants are written as R writes them and read bac
   expect_identical(csv, "t,d\nInf,-Inf\n1970-01-01T00:00:01.5Z,1970-01-02\n-Inf,Inf\n,\n")
   lines <- read.csv(text = csv, colClasses = "character")
   expect_identical(qx_type_convert(lines), x, ignore_attr = "col_types")
+  # One column: its NA is written "NA", so that no line of the file is empty.
   ny <- qx_format_csv(x["t"], locale = qx_locale(tz = "America/New_York"))
-  expect_identical(ny, "t\nInf\n1969-12-31T19:00:01.5-05:00\n-Inf\n\n")
+  expect_identical(ny, "t\nInf\n1969-12-31T19:00:01.5-05:00\n-Inf\nNA\n")
 })
 
 test_that("guessing keeps numbers first: Inf alone is a double, beside dates a date", {
