@@ -43,13 +43,16 @@ test: install native-tests
 native-tests:
 	@tools/run-native-tests.sh
 
-# Each benchmark script writes bench/results/<script>.csv; plot.R draws them.
+# Each benchmark script writes bench/results/<script>.csv; plot.R draws them,
+# and bench/README.md is rendered from them.
 bench: install
 	@tools/install-deps.sh bench
+	@tools/install-deps.sh vignettes
 	@for f in bench/*.R; do \
 	  case "$$f" in bench/common.R|bench/plot.R) continue ;; esac; \
 	  echo "== $$f"; $(RSCRIPT) "$$f" || exit 1; done
 	$(RSCRIPT) bench/plot.R
+	$(RSCRIPT) -e 'rmarkdown::render("bench/README.Rmd", quiet = TRUE)'
 
 # Long checks that CI does not run (exhaustive sweeps, large random counts).
 verify: install
@@ -79,7 +82,7 @@ readme-check: install
 	@tools/install-deps.sh docs
 	@tools/check-readme.sh
 
-# man/figures/bench-*.png (and the vignettes' copies) from bench/results/*.csv.
+# man/figures/bench-*.png and the vignettes' benchmark tables from bench/results/*.csv.
 plots:
 	@tools/install-deps.sh docs
 	$(RSCRIPT) bench/plot.R

@@ -5,9 +5,11 @@
 #                                and each peer, one panel per job
 #   man/figures/bench-wrong.png  share of wrong answers per peer, where a
 #                                script counted them
-# Copies go to vignettes/figures/, where R CMD build finds them, with
+# The README, the performance vignette and the site all show these files
+# (the built package keeps man/figures). vignettes/figures/ gets
 # bench-summary.csv (quorix against the fastest peer, for the README and the
-# vignette) and bench-results.csv (all results).
+# vignette) and bench-results.csv (all results), since bench/ is not part of
+# the built package.
 # Run from the repository root: Rscript bench/plot.R
 if (!requireNamespace("ggplot2", quietly = TRUE)) {
   message("bench/plot.R: ggplot2 is not installed (tools/install-deps.sh docs); figures left as they are")
@@ -47,12 +49,11 @@ run_note <- function(d) {
           paste(unique(range(round(d$load_avg, 1))), collapse = " to "))
 }
 
-outputs <- c("man/figures", "vignettes/figures")
-for (dir in outputs) dir.create(dir, showWarnings = FALSE, recursive = TRUE)
+figures <- "man/figures"
+dir.create(figures, showWarnings = FALSE, recursive = TRUE)
+dir.create("vignettes/figures", showWarnings = FALSE, recursive = TRUE)
 save_figure <- function(plot, name, width, height) {
-  for (dir in outputs) {
-    ggsave(file.path(dir, name), plot, width = width, height = height, dpi = 96, bg = "white")
-  }
+  ggsave(file.path(figures, name), plot, width = width, height = height, dpi = 96, bg = "white")
 }
 
 # ---- time per element --------------------------------------------------------
@@ -136,4 +137,4 @@ utils::write.csv(res[setdiff(names(res), c("row", "who"))], "vignettes/figures/b
                  row.names = FALSE)
 
 cat(sprintf("bench/plot.R: %d results from %d scripts -> %s/bench-time.png, bench-wrong.png\n",
-            nrow(res), length(files), paste(outputs, collapse = ", ")))
+            nrow(res), length(files), figures))

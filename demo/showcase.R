@@ -1,6 +1,6 @@
-# quorix in miniature: a few thousand lines of mixed log text (timestamps,
-# numbers, payloads), and what each capability does with them, with one line
-# comparing its speed to what base R offers.
+# quorix in miniature: each capability on a few thousand lines of mixed log
+# text, with its result printed and its speed beside base R's.
+# vignette("quorix") explains each one.
 suppressPackageStartupMessages(library(quorix))
 
 # ---- the sample ------------------------------------------------------------
@@ -68,7 +68,8 @@ cat(sprintf("  %d payloads round-trip through base64: %s\n", length(back),
 cat(sprintf("  hex of the first line's bytes: %s...\n", substr(qx_encode_hex(lines[1]), 1, 40)))
 broken <- c(b64[1], sub("=$", "", b64[1]), paste0(" ", b64[1]))
 cat(sprintf("  strict decoding: %s\n",
-            paste(ifelse(vapply(qx_decode_base64(broken), is.null, NA), "NULL", "ok"), collapse = ", ")))
+            paste(ifelse(vapply(suppressWarnings(qx_decode_base64(broken)), is.null, NA), "NULL", "ok"),
+                  collapse = ", ")))
 base_hex <- function(x) vapply(x, function(s) paste(sprintf("%02x", as.integer(charToRaw(s))),
                                                       collapse = ""), "", USE.NAMES = FALSE)
 speed_line(sprintf("hex-encode %d lines", length(lines)), timed(qx_encode_hex(lines)),
@@ -92,6 +93,16 @@ cat(sprintf("  busiest day: %s (%d lines)\n", names(busiest), busiest[[1]]))
 big_stamps <- rep(sample$stamp, 50)
 speed_line(sprintf("parse %d timestamps", length(big_stamps)), timed(qx_parse_datetime(big_stamps)),
            timed(as.POSIXct(big_stamps, tz = "UTC", format = "%Y-%m-%dT%H:%M:%OSZ")))
+cat(sprintf("  first stamp in Tokyo: %s\n", qx_format_datetime(stamps[1], 3, tz = "Asia/Tokyo")))
+walls <- c("2026-03-08 02:30", "2026-11-01 01:30")
+cat(sprintf("  New York wall times %s: %s (skipped hour shifted forward, repeated hour the later)\n",
+            paste(walls, collapse = ", "),
+            paste(qx_format_datetime(qx_parse_datetime(walls, tz = "America/New_York",
+                                                       nonexistent = "shift_forward",
+                                                       ambiguous = "latest")), collapse = ", ")))
+us_days <- format(as.Date(substr(sample$stamp[c(1, 2000, 4000)], 1, 10)), "%m/%d/%Y")
+cat(sprintf("  format %%m/%%d/%%Y: %s -> %s\n", paste(us_days, collapse = ", "),
+            paste(qx_format_date(qx_parse_date(us_days, format = "%m/%d/%Y")), collapse = ", ")))
 
 # ---- number parsing ----------------------------------------------------------
 
@@ -109,6 +120,22 @@ cat(sprintf("  a midpoint-plus text: quorix %s, as.numeric %s\n",
 big_amounts <- rep(sample$amount, 250)
 speed_line(sprintf("parse %d decimals", length(big_amounts)),
            timed(qx_parse_double(big_amounts)), timed(as.numeric(big_amounts)))
+
+section("numbers with marks, inside text, 64-bit IDs")
+prices <- sprintf("$%s", formatC(sort(amounts, decreasing = TRUE)[c(1, 10, 100)], format = "f",
+                                  digits = 2, big.mark = ","))
+cat(sprintf("  qx_parse_number(): %s -> %s\n", paste(prices, collapse = ", "),
+            paste(qx_parse_number(prices), collapse = ", ")))
+grouped <- formatC(counts[1:3], format = "d", big.mark = ".", decimal.mark = ",")
+cat(sprintf("  grouping_mark \".\": %s -> %s\n", paste(grouped, collapse = ", "),
+            paste(qx_parse_integer(grouped, grouping_mark = "."), collapse = ", ")))
+euro <- c("1.234,5", "0,1")
+cat(sprintf("  decimal comma and grouping: %s -> %s\n", paste(euro, collapse = ", "),
+            paste(qx_parse_double(euro, decimal_mark = ",", grouping_mark = "."), collapse = ", ")))
+ids <- c("9007199254740993", "9007199254740992")
+cat(sprintf("  64-bit IDs %s: distinct as integer64 %s, as doubles %s\n", paste(ids, collapse = ", "),
+            length(unique(as.character(qx_parse_integer64(ids)))) == 2,
+            length(unique(as.numeric(ids))) == 2))
 
 # ---- number formatting -------------------------------------------------------
 
@@ -168,7 +195,7 @@ cat(sprintf("  date-time -1e12 s: %s -> back: %s\n", qx_format_datetime(-1e12),
             as.numeric(qx_parse_datetime(qx_format_datetime(-1e12)))))
 texts <- c(b64[1:2], "not base64")
 cat(sprintf("  base64 through decode and encode: %s\n",
-            paste(qx_encode_base64(qx_decode_base64(texts)), collapse = ", ")))
+            paste(qx_encode_base64(suppressWarnings(qx_decode_base64(texts))), collapse = ", ")))
 
 # ---- hashing -----------------------------------------------------------------
 
@@ -222,3 +249,26 @@ big_table <- split_log(big)
 speed_line(sprintf("convert %d rows x %d columns", nrow(big_table), ncol(big_table)),
            timed(qx_type_convert(big_table), 3),
            timed(utils::type.convert(big_table, as.is = TRUE), 3), "type.convert")
+german <- qx_locale(decimal_mark = ",", grouping_mark = ".", date_format = "%d.%m.%Y")
+german_table <- data.frame(amount = c("1.234,5", "0,25"), day = c("16.12.2026", "17.12.2026"))
+cat("  a German table under qx_locale(decimal_mark = \",\", ...):\n")
+print(qx_type_convert(german_table, locale = german), row.names = FALSE)
+
+# ---- writing CSV ---------------------------------------------------------------
+
+section("writing CSV: qx_write_csv()")
+typed$at <- qx_parse_datetime(text_table$stamp)
+typed$share <- typed$amount / 3
+cat(paste0("  ", strsplit(qx_format_csv(typed[1:2, c("at", "share", "payload")]), "\n")[[1]]), sep = "\n")
+path <- tempfile(fileext = ".csv.gz")
+qx_write_csv(typed, path)
+back <- qx_type_convert(read.csv(path, colClasses = "character", na.strings = ""),
+                        col_types = qx_col_types(typed))
+cat(sprintf("  %d rows to %s (%.0f KiB) and back: shares identical %s, times identical %s\n",
+            nrow(typed), basename(path), file.size(path) / 1024,
+            identical(back$share, typed$share), identical(as.numeric(back$at), as.numeric(typed$at))))
+plain <- tempfile(fileext = ".csv")
+big_typed <- typed[rep(seq_len(nrow(typed)), 10), ]
+speed_line(sprintf("write %d rows x %d columns", nrow(big_typed), ncol(big_typed)),
+           timed(qx_write_csv(big_typed, plain, progress = FALSE), 3),
+           timed(utils::write.csv(big_typed, plain, row.names = FALSE), 3), "write.csv")

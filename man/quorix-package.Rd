@@ -6,120 +6,87 @@
 \alias{quorix-package}
 \title{quorix: fast, exact, vectorised conversions between text and values}
 \description{
-quorix converts between text and values in native code, one vectorised
-call at a time: UTF-8 validation, hexadecimal and base64, ISO-8601 dates,
-date-times and week dates, decimal text to correctly rounded doubles and
-integers, doubles to their shortest round-trip text or exact fixed
-decimals, whole tables of text to typed columns, and XXH3 hashing.
-}
-\details{
-Every function reads the bytes of its input exactly as stored (no encoding
-translation), gives \code{NA} for missing input and for text it cannot convert,
-and never fails on a bad element: the parsers warn once and list the
-elements they could not read. The functions, grouped by job:
+quorix converts whole vectors between text and values in native code:
+UTF-8 validation, hexadecimal and base64, ISO-8601 dates and date-times,
+numbers from text and doubles to text, XXH3 hashes, whole tables of text
+to typed columns and back to CSV. Text it cannot convert gives \code{NA} and is
+listed by \code{\link[=qx_problems]{qx_problems()}}. The functions, by job:
 }
 \section{Validating text}{
 
 \itemize{
-\item \code{\link[=qx_utf8_valid]{qx_utf8_valid()}}: is each string (or a raw vector) well-formed UTF-8?
-Compare \code{\link[=validUTF8]{validUTF8()}} in base R.
+\item \code{\link[=qx_utf8_valid]{qx_utf8_valid()}}: is each string, or a raw vector, well-formed UTF-8?
 }
 }
 
 \section{Encodings}{
 
 \itemize{
-\item \code{\link[=qx_encode_hex]{qx_encode_hex()}}, \code{\link[=qx_decode_hex]{qx_decode_hex()}}: bytes (strings, a raw vector or a
-list of raw vectors) to hexadecimal text and back.
-\item \code{\link[=qx_encode_base64]{qx_encode_base64()}}, \code{\link[=qx_decode_base64]{qx_decode_base64()}}: bytes to base64 (standard or
-URL-safe alphabet, padded or not) and back; decoding is strict, and the
-decoders' lists encode back to the same texts.
+\item \code{\link[=qx_encode_hex]{qx_encode_hex()}}, \code{\link[=qx_decode_hex]{qx_decode_hex()}}: bytes to hexadecimal text and back.
+\item \code{\link[=qx_encode_base64]{qx_encode_base64()}}, \code{\link[=qx_decode_base64]{qx_decode_base64()}}: bytes to base64 text and back.
 }
 }
 
 \section{Dates and times}{
 
 \itemize{
-\item \code{\link[=qx_parse_date]{qx_parse_date()}}, \code{\link[=qx_parse_datetime]{qx_parse_datetime()}}: ISO-8601 text to \code{Date} and
-to \code{POSIXct} in UTC, offsets applied, expanded years included. Compare
-\code{\link[=as.Date]{as.Date()}} and \code{\link[=as.POSIXct]{as.POSIXct()}}.
-\item \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}: the fields of each text, offset kept apart.
-\item \code{\link[=qx_format_date]{qx_format_date()}}, \code{\link[=qx_format_datetime]{qx_format_datetime()}}: \code{Date} and \code{POSIXct} to
-ISO-8601 text, the shortest exact fraction by default.
+\item \code{\link[=qx_parse_date]{qx_parse_date()}}: text to \code{Date}.
+\item \code{\link[=qx_parse_datetime]{qx_parse_datetime()}}: text to \code{POSIXct}, in any time zone.
+\item \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}: the fields of each date-time text, offset apart.
+\item \code{\link[=qx_format_date]{qx_format_date()}}: \code{Date} to ISO-8601 text.
+\item \code{\link[=qx_format_datetime]{qx_format_datetime()}}: \code{POSIXct} to ISO-8601 text, in any time zone.
 \item \code{\link[=qx_iso_week]{qx_iso_week()}}, \code{\link[=qx_date_from_iso_week]{qx_date_from_iso_week()}}: dates to ISO-8601 week dates
-(week-numbering year, week, weekday) and back. Compare
-\code{format(x, "\%G-\%V-\%u")}.
+and back.
 }
 }
 
 \section{Numbers}{
 
 \itemize{
-\item \code{\link[=qx_parse_double]{qx_parse_double()}}: decimal text to the nearest double, correctly
-rounded for any number of digits. Compare \code{\link[=as.numeric]{as.numeric()}}.
-\item \code{\link[=qx_parse_integer]{qx_parse_integer()}}: decimal text to integers, nothing truncated.
-Compare \code{\link[=as.integer]{as.integer()}}.
-\item \code{\link[=qx_parse_number]{qx_parse_number()}}: the first number inside text (\code{"$1,234.50"},
-\code{"12\%"}), exactly rounded. Compare \code{readr::parse_number()}.
-\item \code{\link[=qx_parse_integer64]{qx_parse_integer64()}}: decimal text to exact 64-bit integers
-(\code{bit64::integer64}), for identifiers beyond 2^53. Compare
-\code{bit64::as.integer64()}.
-\item \code{\link[=qx_format_double]{qx_format_double()}}: doubles to the shortest text that reads back to
-the same double, or to exact fixed decimals with \code{digits}. Compare
-\code{\link[=as.character]{as.character()}} (15 significant digits) and \code{\link[=sprintf]{sprintf()}}.
+\item \code{\link[=qx_parse_double]{qx_parse_double()}}: decimal text to correctly rounded doubles.
+\item \code{\link[=qx_parse_integer]{qx_parse_integer()}}: decimal text to integers.
+\item \code{\link[=qx_parse_number]{qx_parse_number()}}: the first number inside each text.
+\item \code{\link[=qx_parse_integer64]{qx_parse_integer64()}}: decimal text to exact 64-bit integers.
+\item \code{\link[=qx_format_double]{qx_format_double()}}: doubles to shortest round-trip or fixed decimal
+text.
 }
 }
 
 \section{Whole tables and parsing problems}{
 
 \itemize{
-\item \code{\link[=qx_type_convert]{qx_type_convert()}}: every character column of a data frame (or a
-character vector) to logical, integer, double, \code{Date}, \code{POSIXct} or
-character, guessed or forced; \code{\link[=qx_col_types]{qx_col_types()}} gives the types chosen.
-Compare \code{\link[utils:type.convert]{utils::type.convert()}} and \code{readr::type_convert()}.
-\item \code{\link[=qx_problems]{qx_problems()}}: the elements a parser or \code{qx_type_convert()} could not
-read, with their positions. Compare \code{readr::problems()}.
-\item \code{\link[=qx_write_csv]{qx_write_csv()}} and \code{\link[=qx_format_csv]{qx_format_csv()}}: a data frame to CSV text whose
-doubles and date-times read back exactly, written natively in chunks
-(gzip for a \code{.gz} file). Compare \code{data.table::fwrite()} and
-\code{readr::write_csv()}.
-\item \code{\link[=qx_locale]{qx_locale()}}: the decimal and grouping marks, time zone and date
-formats of a text, taken by the parsers, \code{qx_type_convert()} and the
-writer. Compare \code{readr::locale()}.
-\item Every parser takes \code{na} (texts that mean missing) and \code{trim} (white space
-around an element ignored or refused); the number parsers also take
-\code{decimal_mark} and \code{grouping_mark}, the date-time parser \code{tz} and
-\code{format}.
+\item \code{\link[=qx_type_convert]{qx_type_convert()}}: every text column of a data frame to its type.
+\item \code{\link[=qx_col]{qx_col()}}, \code{\link[=qx_col_types]{qx_col_types()}}: a column's type, format and zone; the types
+a conversion chose.
+\item \code{\link[=qx_problems]{qx_problems()}}: the elements a parser could not read.
+\item \code{\link[=qx_write_csv]{qx_write_csv()}}, \code{\link[=qx_format_csv]{qx_format_csv()}}: a table to CSV text that reads back
+exactly.
+\item \code{\link[=qx_locale]{qx_locale()}}: the marks, time zone and formats of a text.
 }
 }
 
 \section{Hashing}{
 
 \itemize{
-\item \code{\link[=qx_hash]{qx_hash()}}: XXH3 hashes of 64 or 128 bits, seeded, as hexadecimal text.
+\item \code{\link[=qx_hash]{qx_hash()}}: XXH3 hashes of 64 or 128 bits.
 }
 }
 
 \section{Build information}{
 
 \itemize{
-\item \code{\link[=qx_info]{qx_info()}}: version, compiler and the libraries the module was built
-with.
+\item \code{\link[=qx_info]{qx_info()}}: version, compiler and libraries of the native module.
 }
 }
 
 \examples{
-qx_utf8_valid(c("caf\u00e9", NA))
 qx_parse_double("65264667786276212.001")
 qx_format_double(0.1 + 0.2)
 qx_parse_datetime("2024-05-06T12:38:09+05:30")
-qx_iso_week(as.Date("2021-01-03"))
-str(qx_type_convert(data.frame(n = c("1.5", "NA"), day = c("2024-01-01", ""))))
 }
 \seealso{
-\code{vignette("quorix")} to get started, \code{vignette("exactness")} on
-what exact means here, and \code{vignette("performance")} for the benchmark
-figures.
+\code{vignette("quorix")}, the tour of every job next to base R;
+\code{vignette("exactness")} and \code{vignette("performance")}.
 }
 \author{
 \strong{Maintainer}: quorix authors \email{quorix@example.org} [copyright holder]
