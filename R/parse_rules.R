@@ -16,7 +16,8 @@ TEXT_TYPES <- c(logical = 1L, integer = 2L, double = 3L, date = 4L, datetime = 5
 # `quorix_warning_parse`, naming `what` ("doubles") and the exported
 # function `call`.
 parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".", grouping_mark = "") {
-  out <- .External(quorix_ext_parse, x, TEXT_TYPES[[type]], na, trim, decimal_mark, grouping_mark)
+  out <- .External(quorix_ext_parse, x, TEXT_TYPES[[type]], na, trim, decimal_mark,
+                   enc2utf8(grouping_mark))
   failed <- attr(out, "failed", exact = TRUE)
   if (is.null(failed)) return(out)
   attr(out, "failed") <- NULL
