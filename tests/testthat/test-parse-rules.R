@@ -162,3 +162,28 @@ test_that("text marked as bytes meets `na` strings byte for byte", {
   out <- qx_type_convert(x, na = c("x\u00e9", "NA"))
   expect_identical(is.na(out), c(FALSE, TRUE, FALSE, TRUE))
 })
+
+# ---- one date grammar for the date and the date-time parser ------------------------
+
+test_that("qx_parse_date() reads every date qx_parse_datetime() reads as a date part", {
+  set.seed(31)
+  days <- round(runif(2000, -719162, 2932896))
+  lt <- as.POSIXlt(.Date(days), tz = "UTC")
+  ymd <- cbind(lt$year + 1900, lt$mon + 1, lt$mday)
+  x <- c(sprintf("%04d%02d%02d", ymd[, 1], ymd[, 2], ymd[, 3]),   # basic form
+         sprintf("%04d-%02d-%02d", ymd[, 1], ymd[, 2], ymd[, 3]),
+         sprintf("%+07d-%02d-%02d", ymd[, 1], ymd[, 2], ymd[, 3]),
+         "20240229", "20230229", "20241301", "2024013", "202401311", "2024-0131", "202401-31",
+         "20240131T12", "+00202401", "-20240131")
+  want <- parsed_values(qx_parse_datetime(paste0(x, "T00:00:00Z")))
+  got <- run_parser(qx_parse_date(x))
+  expect_identical(got$value, as.numeric(want) / 86400)
+  expect_identical(got$value[seq_len(2000)], days)
+  expect_identical(run_parser(qx_parse_datetime(paste0(x, "T00:00:00Z")))$problems$index,
+                   got$problems$index)
+  # The table conversion reads the same dates when asked, and still guesses
+  # eight digits as a number.
+  expect_identical(qx_type_convert(c("20240131", "2024-02-01"), col_types = "date"),
+                   as.Date(c("2024-01-31", "2024-02-01")))
+  expect_identical(qx_type_convert(c("20240131", "20240201")), c(20240131, 20240201))
+})
