@@ -210,7 +210,8 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
     index <- converted[[3]][[k]]
     if (length(index) > 0L) {
       failed[[length(failed) + 1L]] <- list(
-        index = index, text = x_text(x, j)[index], column = labels[j], type = types[k])
+        index = index, text = x_text(x, j)[index], column = labels[j], type = types[k],
+        expected = expected_text(types[k], dates[[paste0(types[k], "_format")]][k], dates$tz[k]))
     }
   }
   names(types) <- labels[text]
@@ -465,9 +466,10 @@ format_col_types <- function(types) {
 report_forced_failures <- function(out, failed, call) {
   if (length(failed) == 0L) return(out)
   field <- function(name) unlist(lapply(failed, function(f) {
-    if (name %in% c("column", "type")) rep(f[[name]], length(f$index)) else f[[name]]
+    if (name %in% c("column", "type", "expected")) rep(f[[name]], length(f$index)) else f[[name]]
   }), use.names = FALSE)
   types <- unique(field("type"))
   what <- if (length(types) == 1L) TYPE_WHAT[[types]] else "the types in `col_types`"
-  report_problems(out, field("index"), field("text"), call, what, column = field("column"))
+  report_problems(out, field("index"), field("text"), call, what, field("expected"),
+                  column = field("column"))
 }

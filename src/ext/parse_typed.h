@@ -74,17 +74,8 @@ __attribute__((always_inline)) static inline bool qx_ext_read_double(const char 
     return qx_read_double(f, l, mark, out);
 }
 
-// A date in every form the R layer's date-time parser reads as a date part:
-// the strict form under QX_R_DATE_FLAGS, else a date alone in the looser
-// forms of qx_match_iso_datetime (the basic form "20240131"). Text that is
-// no date pays for the second look, dates for the first only.
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_date(const char *f, const char *l, double *out) {
-    if (qx_read_date(f, l, QX_R_DATE_FLAGS, out)) return true;
-    qx_datetime dt;
-    qx_fraction_digits frac;
-    if (qx_match_iso_datetime(f, l, &dt, &frac) != QX_OK || dt.has_time) return false;
-    *out = (double)qx_days_from_civil_wide(dt.year, dt.month, dt.day);
-    return true;
+    return qx_read_date(f, l, QX_R_DATE_FLAGS, out);
 }
 
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime(const char *f, const char *l, double *out) {
