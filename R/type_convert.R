@@ -112,9 +112,12 @@
 #'   converted vector, with the names of `x`.
 #'
 #'   Under a forced type, an element that does not parse gives `NA`; these
-#'   failures are listed by [qx_problems()] on the result, with a third column
-#'   `column` (the column name, or `"x"` for a character vector). Guessed
-#'   columns never fail.
+#'   failures are listed by [qx_problems()] on the result, with a last column
+#'   `column` (the column name, or `"x"` for a character vector). A guessed
+#'   column takes a type every present element reads as, so its elements do
+#'   not fail, with one exception: a guessed date-time column read in a
+#'   locale's zone gives `NA` for a wall time the zone skips, and that element
+#'   is listed as a failure too.
 #'
 #'   `qx_col_types()` gives the named character vector of the types chosen for
 #'   the character columns of a data frame returned by `qx_type_convert()`,
