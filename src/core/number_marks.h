@@ -15,17 +15,39 @@
 
 static inline bool qx_marks_is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// ---- grouping marks ------------------------------------------------------------
+// ---- characters of up to four bytes ------------------------------------------------
 
-// A grouping mark: one character, the one to four bytes of its UTF-8 form
-// (the no-break spaces U+00A0 and U+202F and the apostrophe U+2019 of
-// French and Swiss texts are two and three bytes); len 0 for none. The
-// caller guarantees it is never a digit, a sign, a letter or the decimal
-// mark, so no byte of a number's own text starts one.
-struct qx_group_mark {
+// One character as the one to four bytes of its UTF-8 form; len 0 for none.
+struct qx_char {
     char bytes[4];
     uint8_t len;
 };
+
+// Whether the character `c` (not none) starts at p, within [p, last). A byte
+// loop rather than memcmp: the characters are short and mostly differ in
+// their first byte, and the loop stays inline.
+static inline bool qx_char_at(const char *p, const char *last, qx_char c) {
+    if (!c.len || p >= last || *p != c.bytes[0] || (size_t)(last - p) < c.len) return false;
+    for (size_t i = 1; i < c.len; i++)
+        if (p[i] != c.bytes[i]) return false;
+    return true;
+}
+
+// Whether the character `c` (not none) ends at p, within [first, p).
+static inline bool qx_char_before(const char *first, const char *p, qx_char c) {
+    if (!c.len || p <= first || p[-1] != c.bytes[c.len - 1] || (size_t)(p - first) < c.len) return false;
+    for (size_t i = 0; i + 1 < c.len; i++)
+        if (p[(ptrdiff_t)i - c.len] != c.bytes[i]) return false;
+    return true;
+}
+
+// ---- grouping marks ------------------------------------------------------------
+
+// A grouping mark: one character (the no-break spaces U+00A0 and U+202F and
+// the apostrophe U+2019 of French and Swiss texts are two and three bytes);
+// len 0 for none. The caller guarantees it is never a digit, a sign, a
+// letter or the decimal mark, so no byte of a number's own text starts one.
+using qx_group_mark = qx_char;
 
 // The mark of the bytes [s, s + n): QX_OK with *out set for n <= 4 (n == 0:
 // none), QX_ERR_INVALID (nothing written) for a longer text. Whether those
@@ -40,7 +62,7 @@ struct qx_group_mark {
 
 // Whether the mark `g` (not none) starts at p, within [p, last).
 static inline bool qx_group_mark_at(const char *p, const char *last, qx_group_mark g) {
-    return g.len && *p == g.bytes[0] && (size_t)(last - p) >= g.len && memcmp(p + 1, g.bytes + 1, g.len - 1u) == 0;
+    return qx_char_at(p, last, g);
 }
 
 // Copies the number text [first, last) into buf without its grouping marks.
@@ -58,18 +80,25 @@ static inline bool qx_group_mark_at(const char *p, const char *last, qx_group_ma
 // QX_ERR_INVALID when the marks break the rule above (nothing useful in buf);
 // QX_ERR_BUFFER when cap < the copy's length (nothing written). cap == last -
 // first always suffices.
-[[nodiscard]] static inline qx_status qx_ungroup_number(const char *first, const char *last, qx_group_mark group,
-                                                        char *buf, size_t cap, size_t *len) {
+// qx_ungroup_number for a mark of Len bytes (1 to 4), `mark` its bytes: the
+// length a constant, so each loop compiles to what a one-byte mark needs.
+template <size_t Len>
+[[nodiscard]] static inline qx_status qx_ungroup_number_as(const char *first, const char *last, const char *mark,
+                                                           char *buf, size_t cap, size_t *len) {
+    const auto mark_at = [mark, last](const char *q) {
+        return *q == mark[0] && (size_t)(last - q) >= Len && (Len == 1 || memcmp(q + 1, mark + 1, Len - 1) == 0);
+    };
     const char *p = first;
     if (p < last && (*p == '-' || *p == '+')) p++;
     const char *whole = p;
     while (p < last) {
         if (qx_marks_is_digit(*p)) p++;
-        else if (qx_group_mark_at(p, last, group)) p += group.len;
+        else if (mark_at(p)) p += Len;
         else break;
     }
     const char *whole_end = p;
-    // Validate the whole part's marks: digits counted since the last mark.
+    // Validate the whole part's marks (its only non-digits): digits counted
+    // since the last mark.
     size_t marks = 0, run = 0;
     for (const char *q = whole; q < whole_end;) {
         if (qx_marks_is_digit(*q)) {
@@ -80,18 +109,18 @@ static inline bool qx_group_mark_at(const char *p, const char *last, qx_group_ma
         // A mark: the run before it must be a full group (1-3 digits for the
         // first, exactly 3 after a mark), and a digit must follow it.
         if (marks == 0 ? (run == 0 || run > 3) : run != 3) return QX_ERR_INVALID;
-        q += group.len;
+        q += Len;
         if (q >= whole_end || !qx_marks_is_digit(*q)) return QX_ERR_INVALID;
         marks++;
         run = 0;
     }
     if (marks > 0 && run != 3) return QX_ERR_INVALID;
-    const size_t n = (size_t)(last - first) - marks * group.len;
+    const size_t n = (size_t)(last - first) - marks * Len;
     if (n > cap) return QX_ERR_BUFFER;
     char *o = buf;
     for (const char *q = first; q < whole_end;) {
         if (q >= whole && !qx_marks_is_digit(*q)) {
-            q += group.len;
+            q += Len;
             continue;
         }
         *o++ = *q++;
@@ -101,43 +130,79 @@ static inline bool qx_group_mark_at(const char *p, const char *last, qx_group_ma
     return QX_OK;
 }
 
+[[nodiscard]] static inline qx_status qx_ungroup_number(const char *first, const char *last, qx_group_mark group,
+                                                        char *buf, size_t cap, size_t *len) {
+    switch (group.len) {
+    case 1: return qx_ungroup_number_as<1>(first, last, group.bytes, buf, cap, len);
+    case 2: return qx_ungroup_number_as<2>(first, last, group.bytes, buf, cap, len);
+    case 3: return qx_ungroup_number_as<3>(first, last, group.bytes, buf, cap, len);
+    case 4: return qx_ungroup_number_as<4>(first, last, group.bytes, buf, cap, len);
+    default: break;
+    }
+    // No mark: the text is copied as it is.
+    const size_t n = (size_t)(last - first);
+    if (n > cap) return QX_ERR_BUFFER;
+    if (n) memcpy(buf, first, n);
+    *len = n;
+    return QX_OK;
+}
+
 // ---- signs and currency around a number ------------------------------------------
 
-// The length of the first of `signs` (UTF-8 texts) that starts at p within
-// [p, last), or 0.
+// The length of the first of `signs` that starts at p within [p, last), or 0.
+// Each table below has one ASCII sign, first, and the rest are characters of
+// two or more bytes, none of them ASCII: an ASCII byte other than the first
+// sign's is answered at once.
 template <size_t N>
-static inline size_t qx_sign_at(const char *const (&signs)[N], const char *p, const char *last) {
-    for (const char *s : signs) {
-        const size_t k = strlen(s);
-        if ((size_t)(last - p) >= k && memcmp(p, s, k) == 0) return k;
-    }
+static inline size_t qx_sign_at(const qx_char (&signs)[N], const char *p, const char *last) {
+    if (p >= last) return 0;
+    if (*p == signs[0].bytes[0]) return 1;
+    if ((uint8_t)*p < 0x80) return 0;
+    for (size_t k = 1; k < N; k++)
+        if (qx_char_at(p, last, signs[k])) return signs[k].len;
     return 0;
 }
 
 // The length of the first of `signs` that ends at p within [first, p), or 0.
 template <size_t N>
-static inline size_t qx_sign_before(const char *const (&signs)[N], const char *first, const char *p) {
-    for (const char *s : signs) {
-        const size_t k = strlen(s);
-        if ((size_t)(p - first) >= k && memcmp(p - k, s, k) == 0) return k;
-    }
+static inline size_t qx_sign_before(const qx_char (&signs)[N], const char *first, const char *p) {
+    if (p <= first) return 0;
+    if (p[-1] == signs[0].bytes[0]) return 1;
+    if ((uint8_t)p[-1] < 0x80) return 0;
+    for (size_t k = 1; k < N; k++)
+        if (qx_char_before(first, p, signs[k])) return signs[k].len;
     return 0;
 }
 
 // Currency signs: "$" and the UTF-8 of "£", "€", "¥" and "₹".
-static const char *const QX_CURRENCY_SIGNS[] = {"$", "\xC2\xA3", "\xE2\x82\xAC", "\xC2\xA5", "\xE2\x82\xB9"};
+static constexpr qx_char QX_CURRENCY_SIGNS[] = {
+    {{'$'}, 1}, {{'\xC2', '\xA3'}, 2}, {{'\xE2', '\x82', '\xAC'}, 3}, {{'\xC2', '\xA5'}, 2}, {{'\xE2', '\x82', '\xB9'}, 3}};
 
 // Minus signs: the hyphen-minus, the minus sign U+2212, and the characters
 // Unicode folds to the hyphen-minus (the fullwidth U+FF0D of East Asian
 // text and the small U+FE63).
-static const char *const QX_MINUS_SIGNS[] = {"-", "\xE2\x88\x92", "\xEF\xBC\x8D", "\xEF\xB9\xA3"};
+static constexpr qx_char QX_MINUS_SIGNS[] = {
+    {{'-'}, 1}, {{'\xE2', '\x88', '\x92'}, 3}, {{'\xEF', '\xBC', '\x8D'}, 3}, {{'\xEF', '\xB9', '\xA3'}, 3}};
 
 // Dashes that stand for a minus in some texts and for a range or a pause in
 // others: the hyphen, non-breaking hyphen, figure dash, en dash, em dash and
 // horizontal bar (U+2010 to U+2015). A number's sign written with one is
 // unclear, so it is never read as plus nor as minus.
-static const char *const QX_DASHES[] = {"\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92",
-                                        "\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x80\x95"};
+static constexpr qx_char QX_DASHES[] = {
+    {{'\xE2', '\x80', '\x90'}, 3}, {{'\xE2', '\x80', '\x91'}, 3}, {{'\xE2', '\x80', '\x92'}, 3},
+    {{'\xE2', '\x80', '\x93'}, 3}, {{'\xE2', '\x80', '\x94'}, 3}, {{'\xE2', '\x80', '\x95'}, 3}};
+
+// The shape qx_sign_at and qx_sign_before rely on: one ASCII sign first,
+// then characters of two or more bytes.
+template <size_t N>
+constexpr bool qx_signs_ascii_first(const qx_char (&signs)[N]) {
+    if (signs[0].len != 1 || (uint8_t)signs[0].bytes[0] >= 0x80) return false;
+    for (size_t k = 1; k < N; k++)
+        if (signs[k].len < 2 || (uint8_t)signs[k].bytes[0] < 0x80) return false;
+    return true;
+}
+static_assert(qx_signs_ascii_first(QX_CURRENCY_SIGNS) && qx_signs_ascii_first(QX_MINUS_SIGNS),
+              "sign tables: one ASCII sign first");
 
 // Whether [p, last) starts with a currency sign: its length in bytes, 0 for none.
 static inline size_t qx_currency_sign_len(const char *p, const char *last) {
@@ -147,7 +212,10 @@ static inline size_t qx_currency_sign_len(const char *p, const char *last) {
 // Whether [p, last) starts with a minus sign or a dash: its length, 0 for none.
 static inline size_t qx_minus_or_dash_len(const char *p, const char *last) {
     const size_t k = qx_sign_at(QX_MINUS_SIGNS, p, last);
-    return k ? k : qx_sign_at(QX_DASHES, p, last);
+    if (k || p >= last || (uint8_t)*p < 0x80) return k;
+    for (const qx_char &d : QX_DASHES)
+        if (qx_char_at(p, last, d)) return d.len;
+    return 0;
 }
 
 // ---- the first number inside text ------------------------------------------------
