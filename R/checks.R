@@ -346,12 +346,26 @@ check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(
 
 # ---- locales -------------------------------------------------------------------
 
+# A grouping mark: "" or any one character (the no-break spaces U+00A0 and
+# U+202F and the apostrophe U+2019 of French and Swiss texts among them) that
+# no number's own text uses: not a digit, not a letter (the exponent's "e",
+# the letters of "inf" and "nan"), not a sign (a dash or a mathematical sign
+# such as "+", "-" or U+2212, or an accounting parenthesis), and not the
+# decimal mark.
 check_grouping_mark <- function(x, decimal_mark = NULL, arg = rlang::caller_arg(x),
                                 call = rlang::caller_env()) {
-  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || nchar(x, "bytes") > 1L ||
-      grepl("[0-9+-]", x)) {
-    abort_arg(sprintf("`%s` must be \"\" or a single character that is not a digit or sign, not %s.",
-                      arg, describe_scalar(x)), call)
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x)) {
+    abort_arg(sprintf("`%s` must be \"\" or a single character, not %s.", arg, describe_scalar(x)),
+              call)
+  }
+  mark <- enc2utf8(x)
+  if (!validUTF8(mark) || nchar(mark, "chars", allowNA = TRUE) > 1L) {
+    abort_arg(sprintf("`%s` must be \"\" or a single character, not %s.", arg, describe_scalar(x)),
+              call)
+  }
+  if (grepl("^[\\p{L}\\p{N}\\p{Pd}\\p{Sm}()]$", mark, perl = TRUE)) {
+    abort_arg(sprintf(paste0("`%s` must not be a digit, letter or sign, which are part of a ",
+                             "number's own text; it is %s."), arg, describe_scalar(x)), call)
   }
   if (!is.null(decimal_mark) && x == decimal_mark) {
     abort_arg(sprintf("`%s` and `decimal_mark` must differ; both are %s.", arg,

@@ -4,8 +4,10 @@
 #' a four-digit year, or a sign and six or seven digits for the years outside 0
 #' to 9999 that [qx_format_date()] writes (`"+010000-01-01"`,
 #' `"-000001-12-31"`; `"+000000"` is year 0), then a two-digit month and day.
-#' Each element must be exactly one date: a time of day or an impossible date
-#' such as `"2023-02-29"` is a failure. `"Inf"` and `"-Inf"`, the text
+#' The basic form `YYYYMMDD` (`"20240131"`), which [qx_parse_datetime()] reads
+#' as the date of `"20240131T120000Z"`, is read too. Each element must be
+#' exactly one date: a time of day or an impossible date such as
+#' `"2023-02-29"` is a failure. `"Inf"` and `"-Inf"`, the text
 #' [qx_format_date()] and [qx_write_csv()] write for infinite dates, are read
 #' as those dates.
 #'
@@ -32,7 +34,7 @@
 #'   base R and `readr::parse_date()`.
 #' @export
 #' @examples
-#' qx_parse_date(c("2024-02-29", " 2024-01-01", "+010000-01-01", "", NA))
+#' qx_parse_date(c("2024-02-29", " 2024-01-01", "+010000-01-01", "20240131", "", NA))
 #' x <- qx_parse_date(c("2023-02-29", "2024-01-01T10:00"))
 #' qx_problems(x)
 #' qx_parse_date(qx_format_date(c(-800000, 3000000)))

@@ -98,8 +98,9 @@ encode <- function(x, mode, flags, call) {
 #'   the standard one (`+` and `/`).
 #' @param pad `TRUE` to require `=` padding; `FALSE` to accept text with or
 #'   without it.
-#' @param ignore_space `TRUE` to skip white space anywhere in the text,
-#'   `FALSE` (the default) to refuse it.
+#' @param ignore_space `TRUE` to skip white space anywhere in the text, as
+#'   in base64 wrapped in lines (PEM, MIME), `FALSE` (the default) to refuse
+#'   it; the warning says when failures decode with `TRUE`.
 #' @return A list as long as `x`, with the names of `x`: a raw vector for each
 #'   element that decodes (`raw(0)` for `""`), `NULL` for `NA` and for text
 #'   that does not decode (a failure, listed by [qx_problems()]).
@@ -139,9 +140,23 @@ decode <- function(x, mode, flags, ignore_space, what, call) {
   res <- .External(quorix_ext_decode, x, mode, flags, ignore_space)
   failed <- res[[2]]
   if (length(x) <= .Machine$integer.max) failed <- as.integer(failed)
-  out <- report_problems(res[[1]], failed, x[failed], call, what)
+  hint <- if (what == "base64" && !ignore_space) space_hint(x[failed], mode, flags)
+  out <- report_problems(res[[1]], failed, x[failed], call, what, expected_text(what), hint = hint)
   names(out) <- names(x)
   out
+}
+
+# Base64 wrapped in lines (PEM and MIME write 64 or 76 characters a line)
+# fails only for its white space: when some of the `failed` texts decode
+# with white space skipped, the line of the warning that says so.
+space_hint <- function(failed, mode, flags) {
+  spaced <- failed[grepl("[ \t\n\v\f\r]", failed)]
+  if (length(spaced) == 0L) return(NULL)
+  again <- .External(quorix_ext_decode, spaced, mode, flags, TRUE)
+  fixed <- length(spaced) - length(again[[2]])
+  if (fixed == 0L) return(NULL)
+  sprintf(paste0("  %s of them only for white space, such as the line breaks of PEM or MIME text: ",
+                 "`ignore_space = TRUE` reads it."), format_count(fixed))
 }
 
 # The codec flags: 1 selects the URL alphabet, 2 drops (or stops requiring)

@@ -9,12 +9,20 @@
 #' follow `readr::locale()`.
 #'
 #' @param decimal_mark The character between the whole and the fractional
-#'   part of a number: `"."` (the default) or `","`.
+#'   part of a number: `"."` (the default) or `","`. When only `grouping_mark`
+#'   is given and it is `"."`, the decimal mark is `","`, as in
+#'   `readr::locale()`.
 #' @param grouping_mark The character that groups the digits of the whole
-#'   part of a number (`","` in `"1,234.5"`), or `""` (the default) for none.
-#'   It must differ from `decimal_mark`. Marks are read only between groups
-#'   of three digits of the whole part (see [qx_parse_double()]), so
-#'   `"12,34"` is never misread as twelve hundred.
+#'   part of a number (`","` in `"1,234.5"`), or `""` for none. Any one
+#'   character that is not a digit, a letter or a sign, such as the no-break
+#'   space `"\u00a0"` or `"\u202f"` of French texts or the apostrophe
+#'   `"\u2019"` of Swiss ones; it must differ from `decimal_mark`. When it is
+#'   not given it is `""`, or `"."` when `decimal_mark` is `","`, which is
+#'   what `readr::locale()` does (readr's own default is `","`: a quorix
+#'   locale reads no grouping marks in whole-element numbers unless asked
+#'   to). Marks are read only between groups of three digits of the whole
+#'   part (see [qx_parse_double()]), so `"12,34"` is never misread as twelve
+#'   hundred.
 #' @param tz The time zone of date-times written without an offset, an IANA
 #'   name such as `"America/New_York"`; `"UTC"` by default.
 #' @param date_format,datetime_format `NULL` (the default) for ISO-8601, or a
@@ -24,14 +32,23 @@
 #' @export
 #' @examples
 #' qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
+#' qx_locale(decimal_mark = ",")$grouping_mark
+#' qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
 qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_format = NULL,
                       datetime_format = NULL) {
+  # readr's partner marks: a decimal comma groups with dots, a grouping dot
+  # leaves the comma for the decimals.
+  if (missing(grouping_mark) && !missing(decimal_mark) && identical(decimal_mark, ",")) {
+    grouping_mark <- "."
+  } else if (missing(decimal_mark) && !missing(grouping_mark) && identical(grouping_mark, ".")) {
+    decimal_mark <- ","
+  }
   check_decimal_mark(decimal_mark)
   check_grouping_mark(grouping_mark, decimal_mark)
   check_tz(tz)
   if (!is.null(date_format)) check_format_string(date_format)
   if (!is.null(datetime_format)) check_format_string(datetime_format)
-  structure(list(decimal_mark = decimal_mark, grouping_mark = grouping_mark, tz = tz,
+  structure(list(decimal_mark = decimal_mark, grouping_mark = enc2utf8(grouping_mark), tz = tz,
                  date_format = date_format, datetime_format = datetime_format),
             class = "qx_locale")
 }

@@ -34,7 +34,12 @@
 #'   with a `"."` fails. The mark is the parser's own, so it costs nothing.
 #' @param grouping_mark `""` (the default) for none, or the one character
 #'   that groups the digits of the whole part, such as `","` in
-#'   `"1,234,567.5"`. Marks are accepted only between digits of the whole
+#'   `"1,234,567.5"`: any character (a code point in UTF-8) that is not part
+#'   of a number's own text, so not a digit, a letter (the `e` of exponents,
+#'   the letters of `inf` and `nan`), a sign (`+`, `-`, the minus sign
+#'   U+2212, a dash, a parenthesis) or the decimal mark. The no-break spaces
+#'   U+00A0 and U+202F of French texts and the apostrophe U+2019 of Swiss
+#'   ones qualify. Marks are accepted only between digits of the whole
 #'   part, in groups of three after a first group of one to three digits:
 #'   `"1,234"` and `"-12,345,678"` read, `"12,34"`, `"1234,567"` and `",5"`
 #'   fail, so text written with a decimal comma is never misread as

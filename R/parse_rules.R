@@ -16,11 +16,12 @@ TEXT_TYPES <- c(logical = 1L, integer = 2L, double = 3L, date = 4L, datetime = 5
 # `quorix_warning_parse`, naming `what` ("doubles") and the exported
 # function `call`.
 parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".", grouping_mark = "") {
-  out <- .External(quorix_ext_parse, x, TEXT_TYPES[[type]], na, trim, decimal_mark, grouping_mark)
+  out <- .External(quorix_ext_parse, x, TEXT_TYPES[[type]], na, trim, decimal_mark,
+                   enc2utf8(grouping_mark))
   failed <- attr(out, "failed", exact = TRUE)
   if (is.null(failed)) return(out)
   attr(out, "failed") <- NULL
-  report_problems(out, failed, x[failed], call, what)
+  report_problems(out, failed, x[failed], call, what, expected = expected_text(type))
 }
 
 # ---- failures ----------------------------------------------------------------
@@ -28,11 +29,14 @@ parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".", groupi
 # How many failures the warning shows.
 PROBLEMS_SHOWN <- 5L
 
-# `column`, when given, names the column of each failure (one per element, for
-# a table): it becomes a third field of the report and prefixes each line shown.
-report_problems <- function(value, index, text, call, what, column = NULL) {
+# `expected` says what each failure should have been (one text, or one per
+# element): expected_text() writes it. `column`, when given, names the column
+# of each failure (one per element, for a table): it becomes the last field
+# of the report and prefixes each line shown. `hint`, when given, is a line
+# the warning adds before its last.
+report_problems <- function(value, index, text, call, what, expected, column = NULL, hint = NULL) {
   if (length(index) == 0L) return(value)
-  value <- set_problems(value, new_problems(index, text, column))
+  value <- set_problems(value, new_problems(index, rep_len(expected, length(index)), text, column))
   shown <- seq_len(min(length(index), PROBLEMS_SHOWN))
   lines <- sprintf("  %s[%s] %s", if (is.null(column)) "" else column[shown],
                    format(index[shown], scientific = FALSE),
@@ -43,7 +47,7 @@ report_problems <- function(value, index, text, call, what, column = NULL) {
   warn_parse(paste(c(
     sprintf("%s of `x` could not be read as %s:",
             count_elements(length(index)), what),
-    lines, more, "Use qx_problems() on the result to see them all."
+    lines, more, hint, "Use qx_problems() on the result to see them all."
   ), collapse = "\n"), call)
   value
 }
@@ -65,8 +69,40 @@ set_problems <- function(value, problems) {
   value
 }
 
-new_problems <- function(index = integer(0), text = character(0), column = NULL) {
-  problems <- data.frame(index = unname(index), text = unname(text), stringsAsFactors = FALSE)
+# The columns of readr's problems(): where (index, and column for a table),
+# what was expected, and the text found.
+new_problems <- function(index = integer(0), expected = character(0), text = character(0),
+                         column = NULL) {
+  problems <- data.frame(index = unname(index), expected = unname(expected), text = unname(text),
+                         stringsAsFactors = FALSE)
   if (!is.null(column)) problems$column <- unname(column)
   problems
+}
+
+# What a failure of `type` (a name of TEXT_TYPES, or "hexadecimal" and
+# "base64" for the decoders) should have been, for the `expected` column of
+# qx_problems(): "a double", "a date in ISO 8601", "a date like %d/%m/%Y",
+# "a date-time in ISO 8601 in America/New_York". `format` is the format of a
+# date or date-time (NULL or NA: ISO 8601), `tz` the zone of a date-time
+# (UTC is not named).
+expected_text <- function(type, format = NULL, tz = NULL) {
+  written <- function(what) {
+    if (is.null(format) || is.na(format)) paste(what, "in ISO 8601") else paste(what, "like", format)
+  }
+  switch(type,
+    logical = "a logical value",
+    integer = "an integer",
+    double = "a double",
+    number = "a number",
+    integer64 = "a 64-bit integer",
+    date = written("a date"),
+    datetime = ,
+    fields = {
+      what <- written("a date-time")
+      if (is.null(tz) || identical(tz, "UTC")) what else paste(what, "in", tz)
+    },
+    hexadecimal = "hexadecimal text",
+    base64 = "base64 text",
+    stop("internal error: no expected text for type ", type)
+  )
 }

@@ -64,7 +64,8 @@ parse_datetime_in_zone <- function(x, tz = "UTC", nonexistent = "NA", ambiguous 
     class(value) <- c("POSIXct", "POSIXt")
     attr(value, "tzone") <- tz
   }
-  report_problems(value, failed, x[failed], call, what)
+  expected <- if (as_date) expected_text("date", format) else expected_text("datetime", format, tz)
+  report_problems(value, failed, x[failed], call, what, expected)
 }
 
 # tzdb's C callables exist once its namespace is loaded (Imports loads it

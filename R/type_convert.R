@@ -133,9 +133,12 @@
 #'   converted vector, with the names of `x`.
 #'
 #'   Under a forced type, an element that does not parse gives `NA`; these
-#'   failures are listed by [qx_problems()] on the result, with a third column
-#'   `column` (the column name, or `"x"` for a character vector). Guessed
-#'   columns never fail.
+#'   failures are listed by [qx_problems()] on the result, with a last column
+#'   `column` (the column name, or `"x"` for a character vector). A guessed
+#'   column takes a type every present element reads as, so its elements do
+#'   not fail, with one exception: a guessed date-time column read in a
+#'   locale's zone gives `NA` for a wall time the zone skips, and that element
+#'   is listed as a failure too.
 #'
 #'   `qx_col_types()` gives the named character vector of the types chosen for
 #'   the character columns of a data frame returned by `qx_type_convert()`,
@@ -231,7 +234,8 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
     index <- converted[[3]][[k]]
     if (length(index) > 0L) {
       failed[[length(failed) + 1L]] <- list(
-        index = index, text = x_text(x, j)[index], column = labels[j], type = types[k])
+        index = index, text = x_text(x, j)[index], column = labels[j], type = types[k],
+        expected = expected_text(types[k], dates[[paste0(types[k], "_format")]][k], dates$tz[k]))
     }
   }
   names(types) <- labels[text]
@@ -540,9 +544,10 @@ format_col_types <- function(types) {
 report_forced_failures <- function(out, failed, call) {
   if (length(failed) == 0L) return(out)
   field <- function(name) unlist(lapply(failed, function(f) {
-    if (name %in% c("column", "type")) rep(f[[name]], length(f$index)) else f[[name]]
+    if (name %in% c("column", "type", "expected")) rep(f[[name]], length(f$index)) else f[[name]]
   }), use.names = FALSE)
   types <- unique(field("type"))
   what <- if (length(types) == 1L) TYPE_WHAT[[types]] else "the types in `col_types`"
-  report_problems(out, field("index"), field("text"), call, what, column = field("column"))
+  report_problems(out, field("index"), field("text"), call, what, field("expected"),
+                  column = field("column"))
 }

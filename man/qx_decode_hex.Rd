@@ -18,8 +18,9 @@ the standard one (\code{+} and \code{/}).}
 \item{pad}{\code{TRUE} to require \code{=} padding; \code{FALSE} to accept text with or
 without it.}
 
-\item{ignore_space}{\code{TRUE} to skip white space anywhere in the text,
-\code{FALSE} (the default) to refuse it.}
+\item{ignore_space}{\code{TRUE} to skip white space anywhere in the text, as
+in base64 wrapped in lines (PEM, MIME), \code{FALSE} (the default) to refuse
+it; the warning says when failures decode with \code{TRUE}.}
 }
 \value{
 A list as long as \code{x}, with the names of \code{x}: a raw vector for each

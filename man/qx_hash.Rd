@@ -7,8 +7,9 @@
 qx_hash(x, bits = 64, seed = 0)
 }
 \arguments{
-\item{x}{A character vector (each element is hashed) or a raw vector
-(hashed as one byte string).}
+\item{x}{A character vector (each element is hashed), a raw vector
+(hashed as one byte string), or a list of raw vectors and \code{NULL}s (each
+raw vector is hashed as one byte string).}
 
 \item{bits}{\code{64} or \code{128}: the width of the hash.}
 
@@ -19,20 +20,23 @@ the largest seed, 2^64 - 1.}
 }
 \value{
 A character vector of lowercase hexadecimal hashes, 16 digits for
-64 bits and 32 for 128 bits (the high 64 bits first); \code{NA} for \code{NA}. One
-hash per element of a character vector, with the names of \code{x}, or a
-single hash for a raw vector.
+64 bits and 32 for 128 bits (the high 64 bits first); \code{NA} for \code{NA} and
+for a \code{NULL} element of a list. One hash per element of a character
+vector or a list, with the names of \code{x}, or a single hash for a raw
+vector.
 }
 \description{
 Computes the XXH3 hash (64 or 128 bits, seeded) of each element of a
-character vector, or of a whole raw vector. The bytes are hashed as stored,
+character vector, of a whole raw vector, or of each raw vector of a list
+(what \code{\link[=qx_decode_hex]{qx_decode_hex()}} and \code{\link[=qx_decode_base64]{qx_decode_base64()}} return). The bytes are hashed as stored,
 without the terminating NUL and without encoding translation, so equal text
 stored in different encodings hashes differently. XXH3 is fast and well
 distributed, but not cryptographic.
 }
 \section{Errors}{
 
-An \code{x} that is neither character nor raw, a \code{bits} other than 64 or 128,
+An \code{x} that is neither character nor raw nor a list of raw vectors (an
+element of another type is named), a \code{bits} other than 64 or 128,
 and a \code{seed} that is not a whole number from 0 to 2^64 - 1 (fractional,
 negative, \code{NA}, infinite or above 2^64) are errors of class
 \code{quorix_error_arg}.
@@ -43,6 +47,7 @@ qx_hash(c("", "hello", NA))
 qx_hash("hello", bits = 128)
 qx_hash(charToRaw("hello"), seed = 42)
 qx_hash("hello", seed = 2^64 - 1)
+qx_hash(qx_decode_hex(c(a = "68656c6c6f", b = NA)))
 }
 \seealso{
 \code{\link[=qx_encode_hex]{qx_encode_hex()}}; \code{digest::digest()} for cryptographic and other

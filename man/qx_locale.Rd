@@ -14,13 +14,21 @@ qx_locale(
 }
 \arguments{
 \item{decimal_mark}{The character between the whole and the fractional
-part of a number: \code{"."} (the default) or \code{","}.}
+part of a number: \code{"."} (the default) or \code{","}. When only \code{grouping_mark}
+is given and it is \code{"."}, the decimal mark is \code{","}, as in
+\code{readr::locale()}.}
 
 \item{grouping_mark}{The character that groups the digits of the whole
-part of a number (\code{","} in \code{"1,234.5"}), or \code{""} (the default) for none.
-It must differ from \code{decimal_mark}. Marks are read only between groups
-of three digits of the whole part (see \code{\link[=qx_parse_double]{qx_parse_double()}}), so
-\code{"12,34"} is never misread as twelve hundred.}
+part of a number (\code{","} in \code{"1,234.5"}), or \code{""} for none. Any one
+character that is not a digit, a letter or a sign, such as the no-break
+space \code{"\\u00a0"} or \code{"\\u202f"} of French texts or the apostrophe
+\code{"\\u2019"} of Swiss ones; it must differ from \code{decimal_mark}. When it is
+not given it is \code{""}, or \code{"."} when \code{decimal_mark} is \code{","}, which is
+what \code{readr::locale()} does (readr's own default is \code{","}: a quorix
+locale reads no grouping marks in whole-element numbers unless asked
+to). Marks are read only between groups of three digits of the whole
+part (see \code{\link[=qx_parse_double]{qx_parse_double()}}), so \code{"12,34"} is never misread as twelve
+hundred.}
 
 \item{tz}{The time zone of date-times written without an offset, an IANA
 name such as \code{"America/New_York"}; \code{"UTC"} by default.}
@@ -42,6 +50,8 @@ follow \code{readr::locale()}.
 }
 \examples{
 qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
+qx_locale(decimal_mark = ",")$grouping_mark
+qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
 }
 \seealso{
 \code{readr::locale()}.

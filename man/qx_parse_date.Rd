@@ -40,8 +40,10 @@ Reads calendar dates written \code{YYYY-MM-DD} (proleptic Gregorian calendar):
 a four-digit year, or a sign and six or seven digits for the years outside 0
 to 9999 that \code{\link[=qx_format_date]{qx_format_date()}} writes (\code{"+010000-01-01"},
 \code{"-000001-12-31"}; \code{"+000000"} is year 0), then a two-digit month and day.
-Each element must be exactly one date: a time of day or an impossible date
-such as \code{"2023-02-29"} is a failure. \code{"Inf"} and \code{"-Inf"}, the text
+The basic form \code{YYYYMMDD} (\code{"20240131"}), which \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads
+as the date of \code{"20240131T120000Z"}, is read too. Each element must be
+exactly one date: a time of day or an impossible date such as
+\code{"2023-02-29"} is a failure. \code{"Inf"} and \code{"-Inf"}, the text
 \code{\link[=qx_format_date]{qx_format_date()}} and \code{\link[=qx_write_csv]{qx_write_csv()}} write for infinite dates, are read
 as those dates.
 }
@@ -63,7 +65,7 @@ an error: it gives a warning of class \code{quorix_warning_parse} (and
 }
 
 \examples{
-qx_parse_date(c("2024-02-29", " 2024-01-01", "+010000-01-01", "", NA))
+qx_parse_date(c("2024-02-29", " 2024-01-01", "+010000-01-01", "20240131", "", NA))
 x <- qx_parse_date(c("2023-02-29", "2024-01-01T10:00"))
 qx_problems(x)
 qx_parse_date(qx_format_date(c(-800000, 3000000)))

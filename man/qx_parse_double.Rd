@@ -30,7 +30,12 @@ with a \code{"."} fails. The mark is the parser's own, so it costs nothing.}
 
 \item{grouping_mark}{\code{""} (the default) for none, or the one character
 that groups the digits of the whole part, such as \code{","} in
-\code{"1,234,567.5"}. Marks are accepted only between digits of the whole
+\code{"1,234,567.5"}: any character (a code point in UTF-8) that is not part
+of a number's own text, so not a digit, a letter (the \code{e} of exponents,
+the letters of \code{inf} and \code{nan}), a sign (\code{+}, \code{-}, the minus sign
+U+2212, a dash, a parenthesis) or the decimal mark. The no-break spaces
+U+00A0 and U+202F of French texts and the apostrophe U+2019 of Swiss
+ones qualify. Marks are accepted only between digits of the whole
 part, in groups of three after a first group of one to three digits:
 \code{"1,234"} and \code{"-12,345,678"} read, \code{"12,34"}, \code{"1234,567"} and \code{",5"}
 fail, so text written with a decimal comma is never misread as

@@ -29,8 +29,9 @@ to refuse elements with white space at either end.}
 
 \item{grouping_mark}{\code{NULL} (the default) for the locale's grouping mark
 or, when the locale has none, the usual partner of the decimal mark: \code{","}
-with \code{"."} and \code{"."} with \code{","}, as in readr. \code{""} for none, or one
-character.}
+with \code{"."} and \code{"."} with \code{","}, as in readr. \code{""} for none, or any one
+character that is not a digit, a letter or a sign (see
+\code{\link[=qx_parse_double]{qx_parse_double()}}).}
 
 \item{locale}{A \code{\link[=qx_locale]{qx_locale()}}; \code{decimal_mark} and \code{grouping_mark}, when
 given, override its fields.}
@@ -57,15 +58,51 @@ marks that are followed by a digit; then a decimal mark followed by digits
 and those digits; then an exponent (\code{e} or \code{E}, an optional sign, digits),
 as in \code{"1e3"}. What follows is text and ignored: \code{"1,234.5.6"} reads
 1234.5, \code{"12-5"} reads 12.
+}
 
-It is negative when a \code{-} stands right before it, or right before a
+\section{Its sign}{
+
+A sign is read or the element fails; it is never dropped. The number is
+negative when a minus sign stands right before it, or right before a
 currency sign (\code{$}, \verb{£}, \verb{€}, \verb{¥}, \verb{₹}) that stands right before it:
-\code{"-5"}, \code{"-$5"} and \code{"$-5"} all read -5. Any other \code{-} before the number
-(\code{"- 5"}, \code{"-x5"}) makes the element a failure: its sign is unclear, and
-reading it as positive would be a guess. Text without a number fails.
+\code{"-5"}, \code{"-$5"} and \code{"$-5"} all read -5. A minus sign is the ASCII \code{-}, the
+minus sign U+2212 (\code{"\\u22125"}, as typeset text and many spreadsheets
+write it), or the fullwidth and small hyphen-minus U+FF0D and U+FE63, which
+Unicode folds to \code{-}.
+
+Accounting parentheses are a minus too: \code{"(5)"}, \code{"($1,234.50)"} and
+\code{"(12\%)"} read -5, -1234.5 and -12: a \code{(} right before the number (or
+before its currency sign) and a \verb{)} right after it (or after one currency
+or percent sign).
+
+These fail, because their sign is unclear and reading them as positive
+would be a guess (\code{readr::parse_number()} reads all but the first three
+as positive):
+\itemize{
+\item a minus sign or dash before the number that is not its sign: \code{"- 5"},
+\code{"-x5"}, \code{"--5"};
+\item a dash as its sign: the en dash U+2013, em dash U+2014 and the other
+dashes U+2010 to U+2015 stand for a minus in some texts and for a range
+or a pause in others (\code{"\\u20135"});
+\item a minus sign inside or before parentheses, \code{"(-5)"} and \code{"-(5)"}, and a
+\code{(} whose \verb{)} does not follow the number, \code{"(5"} and \code{"(5 items)"};
+\item a trailing minus or dash that ends the text or is followed by white
+space, as some ledgers write negatives: \code{"5-"}, \code{"5- EUR"}. A minus
+followed by anything else is text: \code{"12-5"} reads 12, \code{"3-month"} 3;
+\item an exponent whose sign is a Unicode minus or a dash: \code{"1e\\u22125"}.
+}
+
+A \code{+} is no sign to worry about: \code{"+5"} and \code{"5+"} read 5. Text without a
+number fails.
+}
+
+\section{Grouping marks}{
 
 Grouping marks follow the rule of \code{\link[=qx_parse_double]{qx_parse_double()}}: only in the whole
-part, in groups of three after a first group of one to three digits.
+part, in groups of three after a first group of one to three digits. Any
+one character can be the mark, such as the no-break spaces of French texts
+(\code{"1\\u00a0234\\u00a0567,5"} with \code{grouping_mark = "\\u00a0"}) or the
+apostrophe U+2019 of Swiss ones.
 \code{"1,234,567"} reads; \code{"12,34"} and \code{"1,2,3"} fail rather than read as 1234
 and 123, which is what \code{readr::parse_number()} gives for them.
 }
@@ -80,6 +117,14 @@ an error: it gives a warning of class \code{quorix_warning_parse} (and
 
 \examples{
 qx_parse_number(c("$12.50", "12\%", "1,234", "-$5", "4,567.78 miles", "abc"))
+
+# Signs are read or refused, never dropped
+x <- qx_parse_number(c("\u22125", "(1,234.50)", "\u20135", "5-", "(5"))
+x
+qx_problems(x)
+
+# The no-break space of French texts
+qx_parse_number("1\u00a0234,5 \u20ac", decimal_mark = ",", grouping_mark = "\u00a0")
 
 # A decimal comma, and its grouping dot
 qx_parse_number("1.234.567,78 EUR", locale = qx_locale(decimal_mark = ","))

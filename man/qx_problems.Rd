@@ -11,19 +11,23 @@ qx_problems(x)
 }
 \value{
 A data frame with one row per failed element, in the order of the
-input: \code{index} (its position in the parser's input, an integer, or a
-double for positions beyond 2^31 - 1) and \code{text} (the element as given,
-before any trimming). For the result of \code{\link[=qx_type_convert]{qx_type_convert()}}, a third
-column \code{column} names the column of each element (\code{index} is then its
-row), column by column. A data frame with no rows when every element
+input, with the columns of \code{readr::problems()} under quorix's names:
+\code{index} (its position in the parser's input, an integer, or a double for
+positions beyond 2^31 - 1), \code{expected} (what the element should have
+been: \code{"a double"}, \code{"an integer"}, \code{"a number"}, \code{"a date in ISO 8601"}, \code{"a date like \%d/\%m/\%Y"}, \code{"a date-time in ISO 8601 in America/New_York"}, \code{"base64 text"}, ...) and \code{text} (the element as
+given, before any trimming). For the result of \code{\link[=qx_type_convert]{qx_type_convert()}}, a
+last column \code{column} names the column of each element (\code{index} is then
+its row), column by column. A data frame with no rows when every element
 parsed or \code{x} carries no report.
 }
 \description{
-The parsers (\code{\link[=qx_parse_double]{qx_parse_double()}}, \code{\link[=qx_parse_integer]{qx_parse_integer()}}, \code{\link[=qx_parse_date]{qx_parse_date()}},
-\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} and \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}) give \code{NA} for an element
-they cannot read, warn once (a condition of class \code{quorix_warning_parse})
-and attach the list of such elements to their result. \code{qx_problems()} reads
-that list back.
+The parsers (\code{\link[=qx_parse_double]{qx_parse_double()}}, \code{\link[=qx_parse_integer]{qx_parse_integer()}},
+\code{\link[=qx_parse_integer64]{qx_parse_integer64()}}, \code{\link[=qx_parse_number]{qx_parse_number()}}, \code{\link[=qx_parse_date]{qx_parse_date()}},
+\code{\link[=qx_parse_datetime]{qx_parse_datetime()}} and \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}), the decoders
+(\code{\link[=qx_decode_hex]{qx_decode_hex()}}, \code{\link[=qx_decode_base64]{qx_decode_base64()}}) and \code{\link[=qx_type_convert]{qx_type_convert()}} give \code{NA}
+(or \code{NULL}) for an element they cannot read, warn once (a condition of
+class \code{quorix_warning_parse}) and attach the list of such elements to their
+result. \code{qx_problems()} reads that list back.
 }
 \details{
 Elements that are \code{NA}, or whose text is one of the parser's \code{na} strings,

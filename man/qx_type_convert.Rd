@@ -84,9 +84,12 @@ chosen are read by \code{qx_col_types()}. For a character vector, the
 converted vector, with the names of \code{x}.
 
 Under a forced type, an element that does not parse gives \code{NA}; these
-failures are listed by \code{\link[=qx_problems]{qx_problems()}} on the result, with a third column
-\code{column} (the column name, or \code{"x"} for a character vector). Guessed
-columns never fail.
+failures are listed by \code{\link[=qx_problems]{qx_problems()}} on the result, with a last column
+\code{column} (the column name, or \code{"x"} for a character vector). A guessed
+column takes a type every present element reads as, so its elements do
+not fail, with one exception: a guessed date-time column read in a
+locale's zone gives \code{NA} for a wall time the zone skips, and that element
+is listed as a failure too.
 
 \code{qx_col_types()} gives the named character vector of the types chosen for
 the character columns of a data frame returned by \code{qx_type_convert()},

@@ -24,19 +24,31 @@ enum qx_text_type : int {
 
 // The options of one call, read from the R arguments (checked by the R
 // function): the `na` set, `trim`, the decimal mark and the grouping mark
-// (0 for none).
+// (len 0 for none).
 struct qx_parse_options {
     qx_na_set na;
     qx_rules rules;
     char mark;
-    char group;
-    char number_group; // the grouping mark of numbers inside text
+    qx_group_mark group;
+    qx_group_mark number_group; // the grouping mark of numbers inside text
 };
+
+// The grouping mark of the R string `group`: "" or one character in UTF-8
+// (the R function checks it and converts it to UTF-8).
+static inline qx_group_mark qx_group_mark_read(SEXP group) {
+    if (TYPEOF(group) != STRSXP || XLENGTH(group) != 1 || STRING_ELT(group, 0) == NA_STRING)
+        Rf_error("internal error: a grouping mark must be one string");
+    SEXP s = STRING_ELT(group, 0);
+    qx_group_mark g;
+    if (qx_group_mark_of(R_CHAR(s), (size_t)LENGTH(s), &g) != QX_OK)
+        Rf_error("internal error: a grouping mark must be one character");
+    return g;
+}
 
 static inline void qx_parse_options_read(qx_parse_options *o, SEXP na, SEXP trim, SEXP mark, SEXP group) {
     o->rules = qx_rules_read(&o->na, na, trim);
     o->mark = R_CHAR(STRING_ELT(mark, 0))[0];
-    o->group = R_CHAR(STRING_ELT(group, 0))[0];
+    o->group = qx_group_mark_read(group);
     o->number_group = o->group;
 }
 
@@ -69,6 +81,20 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_date(const cha
     return qx_read_date(f, l, QX_R_DATE_FLAGS, out) || qx_read_infinite_instant(f, l, out);
 }
 
+// A date in every form the date-time parser reads as a date part: the strict
+// form, else a date alone in the looser forms of qx_read_iso_record (the
+// basic form "20240131"): what qx_parse_date() and a column forced to dates
+// read. Text that is no date pays for the second look, dates for the first
+// only.
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_iso_date(const char *f, const char *l, double *out) {
+    if (qx_ext_read_date(f, l, out)) return true;
+    qx_datetime dt;
+    qx_fraction_digits frac = {nullptr, nullptr};
+    if (!qx_read_iso_record(f, l, &dt, &frac) || dt.has_time) return false;
+    *out = (double)qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    return true;
+}
+
 // The strict ISO-8601 form alone: what guessing takes for a date-time.
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime(const char *f, const char *l, double *out) {
     return qx_read_datetime(f, l, QX_R_DATE_FLAGS, out) || qx_read_infinite_instant(f, l, out);
@@ -87,11 +113,11 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_iso_datetime(c
 static constexpr size_t QX_UNGROUPED_STACK = 256;
 
 // `read` over a copy of [f, l) without its grouping marks (see
-// qx_ungroup_number); text without the mark is read in place. False when the
-// marks are misplaced.
+// qx_ungroup_number); text without the mark's first byte is read in place.
+// False when the marks are misplaced.
 template <typename Read>
-static inline bool qx_read_ungrouped(const char *f, const char *l, char group, Read read) {
-    if (!memchr(f, group, (size_t)(l - f))) return read(f, l);
+static inline bool qx_read_ungrouped(const char *f, const char *l, qx_group_mark group, Read read) {
+    if (!memchr(f, group.bytes[0], (size_t)(l - f))) return read(f, l);
     char stack[QX_UNGROUPED_STACK];
     size_t n = 0;
     const qx_status s = qx_ungroup_number(f, l, group, stack, sizeof stack, &n);
@@ -107,11 +133,11 @@ static inline bool qx_read_ungrouped(const char *f, const char *l, char group, R
 // The whole of [f, l) read as `read` reads it, after taking out grouping
 // marks placed by the rule of qx_ungroup_number.
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_double_grouped(const char *f, const char *l, char mark,
-                                                                          char group, double *out) {
+                                                                          qx_group_mark group, double *out) {
     return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_double(a, b, mark, out); });
 }
 
-__attribute__((noinline)) static inline bool qx_ext_read_integer_grouped(const char *f, const char *l, char group, int *out) {
+__attribute__((noinline)) static inline bool qx_ext_read_integer_grouped(const char *f, const char *l, qx_group_mark group, int *out) {
     return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_integer(a, b, out); });
 }
 
@@ -127,17 +153,17 @@ static inline bool qx_read_integer64(const char *f, const char *l, int64_t *out)
     return true;
 }
 
-__attribute__((noinline)) static inline bool qx_ext_read_integer64(const char *f, const char *l, char group, int64_t *out) {
-    if (!group) return qx_read_integer64(f, l, out);
+__attribute__((noinline)) static inline bool qx_ext_read_integer64(const char *f, const char *l, qx_group_mark group, int64_t *out) {
+    if (!group.len) return qx_read_integer64(f, l, out);
     return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_integer64(a, b, out); });
 }
 
 // The first number inside [f, l) (qx_find_number), correctly rounded by the
 // same parser as a plain number: the span is read in place when it has no
-// marks and its '-', if any, stands right before it; otherwise it is copied
-// without marks behind a '-'.
-__attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const char *f, const char *l, char mark, char group,
-                                                                  double *out) {
+// marks and its sign, if any, is a '-' right before it; otherwise it is
+// copied without marks behind a '-'.
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const char *f, const char *l, char mark,
+                                                                  qx_group_mark group, double *out) {
     qx_number_span span;
     if (qx_find_number(f, l, mark, group, &span) != QX_OK) return false;
     const size_t len = (size_t)(span.last - span.first);
@@ -145,7 +171,7 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const c
         const qx_parse_result r = qx_parse_f64(a, b, out, 0, mark);
         return (r.status == QX_OK || r.status == QX_ERR_RANGE) && r.ptr == b;
     };
-    if (!group || !memchr(span.first, group, len)) {
+    if (!group.len || !memchr(span.first, group.bytes[0], len)) {
         if (!span.negative) return read(span.first, span.last);
         if (span.first[-1] == '-') return read(span.first - 1, span.last);
     }
@@ -171,7 +197,7 @@ static inline void qx_parse_logicals(SEXP x, const qx_parse_options *o, int *res
 
 static inline void qx_parse_integers(SEXP x, const qx_parse_options *o, int *res,
                                                       qx_failures *failures) {
-    if (const char group = o->group) {
+    if (const qx_group_mark group = o->group; group.len) {
         qx_parse_elements(
             x, &o->rules, res,
             [res, group](R_xlen_t i, const char *f, const char *l) {
@@ -188,7 +214,7 @@ static inline void qx_parse_integers(SEXP x, const qx_parse_options *o, int *res
 static inline void qx_parse_doubles(SEXP x, const qx_parse_options *o, double *res,
                                                      qx_failures *failures) {
     const char mark = o->mark;
-    if (const char group = o->group) {
+    if (const qx_group_mark group = o->group; group.len) {
         qx_parse_elements(
             x, &o->rules, res,
             [res, mark, group](R_xlen_t i, const char *f, const char *l) {
@@ -203,11 +229,18 @@ static inline void qx_parse_doubles(SEXP x, const qx_parse_options *o, double *r
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
 
-static inline void qx_parse_dates(SEXP x, const qx_parse_options *o, double *res,
-                                                   qx_failures *failures) {
+static inline void qx_parse_dates(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures,
+                                  bool guessing) {
+    if (guessing) {
+        qx_parse_elements(
+            x, &o->rules, res,
+            [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_date(f, l, res + i); },
+            [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
+        return;
+    }
     qx_parse_elements(
         x, &o->rules, res,
-        [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_date(f, l, res + i); },
+        [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_iso_date(f, l, res + i); },
         [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
 }
 
@@ -229,7 +262,8 @@ static inline void qx_parse_datetimes(SEXP x, const qx_parse_options *o, double 
 }
 
 static inline void qx_parse_numbers(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures) {
-    const char mark = o->mark, group = o->number_group;
+    const char mark = o->mark;
+    const qx_group_mark group = o->number_group;
     qx_parse_elements(
         x, &o->rules, res,
         [res, mark, group](R_xlen_t i, const char *f, const char *l) {
@@ -240,7 +274,7 @@ static inline void qx_parse_numbers(SEXP x, const qx_parse_options *o, double *r
 
 // Into the doubles of an integer64 vector: R's doubles are 8 aligned bytes.
 static inline void qx_parse_integer64s(SEXP x, const qx_parse_options *o, int64_t *res, qx_failures *failures) {
-    const char group = o->group;
+    const qx_group_mark group = o->group;
     qx_parse_elements(
         x, &o->rules, res,
         [res, group](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_integer64(f, l, group, res + i); },
@@ -257,7 +291,7 @@ static inline void qx_parse_typed(SEXP x, int type, const qx_parse_options *o, S
     case QX_TYPE_LOGICAL: qx_parse_logicals(x, o, LOGICAL(out), failures); break;
     case QX_TYPE_INTEGER: qx_parse_integers(x, o, INTEGER(out), failures); break;
     case QX_TYPE_DOUBLE: qx_parse_doubles(x, o, REAL(out), failures); break;
-    case QX_TYPE_DATE: qx_parse_dates(x, o, REAL(out), failures); break;
+    case QX_TYPE_DATE: qx_parse_dates(x, o, REAL(out), failures, false); break;
     case QX_TYPE_NUMBER: qx_parse_numbers(x, o, REAL(out), failures); break;
     case QX_TYPE_INTEGER64: qx_parse_integer64s(x, o, (int64_t *)REAL(out), failures); break;
     default: qx_parse_datetimes(x, o, REAL(out), failures, false); break;

@@ -28,6 +28,7 @@ test_that("vector results keep the names of their input", {
     list(qx_format_double, list(day)),
     list(qx_format_double, list(day, digits = 3)),
     list(qx_hash, list(c(a = "x", b = NA))),
+    list(qx_hash, list(list(a = as.raw(1), b = NULL))),
     list(qx_date_from_iso_week, list(c(a = 2020, b = NA), 1))
   )
   for (case in cases) {
@@ -95,7 +96,7 @@ input_rules <- list(
   list(fun = "qx_format_datetime", must = "a <POSIXct> object or a numeric vector of seconds",
        accepts = "1L"),
   list(fun = "qx_format_double", must = "a double or integer vector", accepts = "1L"),
-  list(fun = "qx_hash", must = "a character or raw vector", accepts = "1"),
+  list(fun = "qx_hash", must = "a character vector, a raw vector or a list of raw vectors", accepts = "1"),
   list(fun = "qx_iso_week", must = "a <Date> object or a numeric vector of day counts",
        accepts = c("1L", "date")),
   list(fun = "qx_date_from_iso_week", arg = "year", must = "a numeric vector", accepts = "1L",
@@ -132,8 +133,8 @@ test_that("every exported function refuses inputs of the wrong type the same way
       args <- c(list(input$value), rule$extra)
       e <- error_of(rule$fun, args)
       label <- sprintf("%s(<%s>)", rule$fun, input$says)
-      # The encoders take lists, and judge their elements instead.
-      if (rule$fun %in% c("qx_encode_hex", "qx_encode_base64") && is.list(input$value) &&
+      # The encoders and the hash take lists, and judge their elements instead.
+      if (rule$fun %in% c("qx_encode_hex", "qx_encode_base64", "qx_hash") && is.list(input$value) &&
           !is.data.frame(input$value)) {
         expect_identical(conditionMessage(e),
                          "`x[[1]]` must be a raw vector or NULL, not a character vector.",

@@ -401,8 +401,8 @@ test_that("text that does not decode is reported as the parsers report failures"
   x <- c(a = "aGVsbG8=", b = "aGVsbG9=", c = NA, d = "", e = "a b=")
   expect_warning(out <- qx_decode_base64(x), class = "quorix_warning_parse")
   expect_identical(names(out), names(x))
-  expect_identical(qx_problems(out), data.frame(index = c(2L, 5L), text = c("aGVsbG9=", "a b="),
-                                                stringsAsFactors = FALSE))
+  expect_identical(qx_problems(out), data.frame(index = c(2L, 5L), expected = "base64 text",
+                                                text = c("aGVsbG9=", "a b="), stringsAsFactors = FALSE))
   expect_warning(hex <- qx_decode_hex(c("00", "0g", "abc")), "2 elements", class = "quorix_warning_parse")
   expect_identical(qx_problems(hex)$index, 2:3)
   expect_silent(qx_decode_hex(c("00", NA, "")))
@@ -453,4 +453,20 @@ test_that("the body of a real PEM certificate decodes to its DER bytes", {
   body <- paste(lines[!grepl("^-----", lines)], collapse = "\n")
   expect_identical(qx_decode_base64(body, ignore_space = TRUE)[[1]],
                    readBin(der, "raw", file.size(der)))
+})
+
+test_that("base64 wrapped in lines fails with a warning that points to ignore_space", {
+  # A PEM body: the base64 of 200 bytes in lines of 64 characters.
+  body <- qx_encode_base64(as.raw(0:199))
+  lines <- substring(body, seq(1, nchar(body), 64), pmin(seq(64, nchar(body) + 63, 64), nchar(body)))
+  pem <- paste(lines, collapse = "\n")
+  w <- tryCatch(qx_decode_base64(c(pem, "not base64!")), warning = function(w) w)
+  expect_s3_class(w, "quorix_warning_parse")
+  expect_match(conditionMessage(w), "1 of them only for white space.*`ignore_space = TRUE` reads it")
+  expect_identical(qx_decode_base64(pem, ignore_space = TRUE), list(as.raw(0:199)))
+  # Text that fails for other reasons, with or without white space, gets no such line.
+  for (x in list("not base64!", "YWJj\nZA", "YW Jj=")) {
+    w <- tryCatch(qx_decode_base64(x), warning = function(w) w)
+    expect_no_match(conditionMessage(w), "ignore_space", label = x)
+  }
 })

@@ -19,6 +19,24 @@ test_that("raw and character input of the same bytes hash alike", {
   }
 })
 
+test_that("a list of raw vectors (what the decoders return) hashes each vector's bytes", {
+  bytes <- list(a = raw(0), b = NULL, c = charToRaw("hello"), d = as.raw(0:255),
+                e = charToRaw(strrep("xyz", 400)))
+  for (bits in c(64, 128)) {
+    for (seed in c(0, 2^63)) {
+      each <- vapply(bytes, function(b) if (is.null(b)) NA_character_ else
+        qx_hash(b, bits = bits, seed = seed), "")
+      expect_identical(qx_hash(bytes, bits = bits, seed = seed), each)
+    }
+  }
+  # The published hash of no bytes, and the text the bytes spell.
+  expect_identical(qx_hash(bytes)[c("a", "b", "c")],
+                   c(a = "2d06800538d394c2", b = NA, c = qx_hash("hello")))
+  decoded <- suppressWarnings(qx_decode_base64(c("aGVsbG8=", NA, "bad!")))
+  expect_identical(qx_hash(decoded), c(qx_hash("hello"), NA, NA))
+  expect_identical(qx_hash(list()), character(0))
+})
+
 test_that("the bytes are hashed as stored, not translated", {
   utf8 <- "caf\u00e9"
   latin1 <- iconv(utf8, "UTF-8", "latin1")
@@ -48,7 +66,10 @@ test_that("hashes agree with digest's XXH3", {
 })
 
 test_that("arguments are checked with messages naming them", {
-  expect_error(qx_hash(1:3), "`x` must be a character or raw vector")
+  expect_error(qx_hash(1:3), "`x` must be a character vector, a raw vector or a list of raw vectors",
+               class = "quorix_error_arg")
+  expect_error(qx_hash(list(raw(1), "a")), "`x[[2]]` must be a raw vector or NULL, not a character vector",
+               fixed = TRUE, class = "quorix_error_arg")
   expect_error(qx_hash("a", bits = 32), "`bits` must be 64 or 128")
   expect_error(qx_hash("a", bits = NA), "`bits`")
   expect_error(qx_hash("a", seed = -1), "`seed`")

@@ -64,7 +64,7 @@ test_that("qx_parse_number() agrees with readr::parse_number() on its usual text
   skip_if_not_installed("readr")
   cases <- list(
     list(x = c("$1000", "20%", "3,000", "$1,234,567.78", "4,567.78 miles", "1e3",
-               "-.5", "v1.2.3", "1.", "12-5", "(5)", "+5", "1,234.5.6", "$-5", "USD 7", "abc"),
+               "-.5", "v1.2.3", "1.", "12-5", "+5", "1,234.5.6", "$-5", "USD 7", "abc"),
          qx = qx_locale(), readr = readr::locale()),
     list(x = c("1", "2", "3", "NA"), qx = qx_locale(), readr = readr::locale()),
     list(x = c("1.234.567,78", "€ 4,5", "12,5 %"), qx = qx_locale(decimal_mark = ","),
@@ -136,12 +136,99 @@ test_that("wrong arguments are classed errors naming the argument", {
     list(quote(qx_parse_number("1", locale = "C")),
          "`locale` must be a <qx_locale> object made by qx_locale(), not a character vector."),
     list(quote(qx_parse_double("1", grouping_mark = "12")),
-         '`grouping_mark` must be "" or a single character that is not a digit or sign, not "12".'),
+         '`grouping_mark` must be "" or a single character, not "12".'),
     list(quote(qx_parse_integer("1", grouping_mark = "-")),
-         '`grouping_mark` must be "" or a single character that is not a digit or sign, not "-".')
+         paste('`grouping_mark` must not be a digit, letter or sign, which are part of a number\'s',
+               'own text; it is "-".'))
   )
   for (case in cases) {
     err <- expect_error(eval(case[[1]]), class = "quorix_error_arg")
     expect_identical(conditionMessage(err), case[[2]])
   }
+})
+
+# ---- signs -------------------------------------------------------------------------
+
+test_that("qx_parse_number() reads a sign or fails, and never drops one", {
+  cases <- SIGNED_NUMBER_TEXTS
+  got <- suppressWarnings(qx_parse_number(cases$text))
+  expect_identical(setNames(as.vector(got), cases$text), setNames(cases$want, cases$text))
+  expect_identical(qx_problems(got)$index, which(is.na(cases$want)))
+  # readr drops these signs; the texts without one read as readr reads them.
+  skip_if_not_installed("readr")
+  plain <- c("5", "+5", "5+", "123.45", "5)", "12-5", "3-month", "see (page 5)")
+  expect_identical(qx_parse_number(plain), as.vector(readr::parse_number(plain)))
+})
+
+test_that("a negative number in any accepted sign reads as its negated twin", {
+  set.seed(21)
+  bare <- group_digits(sub("^-", "", long_plain_decimals(300)))
+  twin <- qx_parse_number(bare)
+  signed <- list(paste0("-", bare), paste0("\u2212", bare), paste0("\uff0d", bare),
+                 paste0("(", bare, ")"), paste0("($", bare, ")"), paste0("\u2212\u20ac", bare, " net"))
+  for (x in signed) expect_identical(qx_parse_number(x), -twin, label = x[1])
+  # A dash, a trailing minus or a sign inside parentheses: failures, never the twin.
+  unclear <- c(paste0("\u2013", bare), paste0(bare, "-"), paste0("(-", bare, ")"))
+  expect_true(all(is.na(suppressWarnings(qx_parse_number(unclear)))))
+})
+
+# ---- grouping marks beyond ASCII ------------------------------------------------------
+
+test_that("any one character groups digits: no-break spaces, the Swiss apostrophe", {
+  cases <- list(
+    list(x = "1\u00a0234\u00a0567,5", decimal = ",", mark = "\u00a0", want = 1234567.5),
+    list(x = "-1\u202f234,25", decimal = ",", mark = "\u202f", want = -1234.25),
+    list(x = "1\u2019234\u2019567.5", decimal = ".", mark = "\u2019", want = 1234567.5),
+    list(x = "12\u00a034", decimal = ",", mark = "\u00a0", want = NA),
+    list(x = "1\u00a0\u00a0234", decimal = ",", mark = "\u00a0", want = NA),
+    list(x = "1 234", decimal = ",", mark = "\u00a0", want = NA)
+  )
+  for (case in cases) {
+    got <- suppressWarnings(qx_parse_double(case$x, decimal_mark = case$decimal,
+                                            grouping_mark = case$mark))
+    expect_identical(as.vector(got), as.double(case$want), label = case$x)
+  }
+  expect_identical(qx_parse_integer("-2\u202f147\u202f483\u202f647", grouping_mark = "\u202f"),
+                   -2147483647L)
+  # Numbers inside text, as readr reads the same text with a space for the
+  # mark (readr takes no mark beyond ASCII: it reads 1 for the first).
+  x <- c("1\u00a0234\u00a0567,5 EUR", "Prix : 12\u00a0345,60\u00a0\u20ac", "env. 7,5 %")
+  got <- qx_parse_number(x, decimal_mark = ",", grouping_mark = "\u00a0")
+  expect_identical(got, c(1234567.5, 12345.6, 7.5))
+  skip_if_not_installed("readr")
+  spaced <- gsub("\u00a0", " ", x)
+  expect_identical(got, as.vector(readr::parse_number(
+    spaced, locale = readr::locale(decimal_mark = ",", grouping_mark = " "))))
+})
+
+test_that("a mark given in latin1 reads UTF-8 text, and a locale's mark reaches every reader", {
+  nbsp <- "\xa0"
+  Encoding(nbsp) <- "latin1"
+  expect_identical(qx_parse_double("1\u00a0234,5", decimal_mark = ",", grouping_mark = nbsp), 1234.5)
+  loc <- qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
+  expect_identical(qx_parse_number("-1\u202f234,5 %", locale = loc), -1234.5)
+  df <- data.frame(n = c("1\u202f234,5", "-7"), i = c("1\u202f234", "2"))
+  out <- qx_type_convert(df, guess_integer = TRUE, locale = loc)
+  expect_identical(out$n, c(1234.5, -7))
+  expect_identical(out$i, c(1234L, 2L))
+})
+
+test_that("a mark that is part of a number's own text is refused, naming the argument", {
+  own <- c("e", "E", "n", "1", "\u0665", "+", "-", "\u2212", "\u2013", "(", "\u00e9")
+  for (mark in own) {
+    calls <- list(quote(qx_parse_double("1", grouping_mark = mark)),
+                  quote(qx_parse_integer("1", grouping_mark = mark)),
+                  quote(qx_parse_number("1", grouping_mark = mark)),
+                  quote(qx_locale(grouping_mark = mark)))
+    for (call in calls) {
+      expect_error(eval(call), "`grouping_mark` must not be a digit, letter or sign",
+                   class = "quorix_error_arg", label = paste(deparse(call), mark))
+    }
+  }
+  for (mark in list("ab", "\u00a0\u00a0", NA_character_, 1, c(",", "."))) {
+    expect_error(qx_parse_number("1", grouping_mark = mark),
+                 "`grouping_mark` must be \"\" or a single character", class = "quorix_error_arg")
+  }
+  expect_error(qx_parse_double("1", decimal_mark = ",", grouping_mark = ","), "must differ",
+               class = "quorix_error_arg")
 })

@@ -104,7 +104,8 @@ test_that("the warning counts the failures and shows the first five with their p
     "Use qx_problems() on the result to see them all.", sep = "\n"))
   value <- suppressWarnings(qx_parse_double(x))
   expect_identical(qx_problems(value),
-                   data.frame(index = c(2L, 5L, 6L, 8L, 9L, 10L), text = c("a", "b", "c", "d", "e", "f")))
+                   data.frame(index = c(2L, 5L, 6L, 8L, 9L, 10L), expected = "a double",
+                              text = c("a", "b", "c", "d", "e", "f")))
 })
 
 test_that("clean input warns nothing and reports an empty data frame", {
@@ -118,9 +119,11 @@ test_that("clean input warns nothing and reports an empty data frame", {
   for (call in clean) {
     expect_silent(value <- eval(call))
     expect_null(attr(value, "problems"))
-    expect_identical(qx_problems(value), data.frame(index = integer(0), text = character(0)))
+    expect_identical(qx_problems(value), data.frame(index = integer(0), expected = character(0),
+                                                    text = character(0)))
   }
-  expect_identical(qx_problems(1:3), data.frame(index = integer(0), text = character(0)))
+  expect_identical(qx_problems(1:3), data.frame(index = integer(0), expected = character(0),
+                                                text = character(0)))
 })
 
 test_that("failures keep their text as given, including bytes that are not UTF-8", {
@@ -161,4 +164,62 @@ test_that("text marked as bytes meets `na` strings byte for byte", {
   expect_identical(qx_problems(got)$index, 3L)
   out <- qx_type_convert(x, na = c("x\u00e9", "NA"))
   expect_identical(is.na(out), c(FALSE, TRUE, FALSE, TRUE))
+})
+
+# ---- one date grammar for the date and the date-time parser ------------------------
+
+test_that("qx_parse_date() reads every date qx_parse_datetime() reads as a date part", {
+  set.seed(31)
+  days <- round(runif(2000, -719162, 2932896))
+  lt <- as.POSIXlt(.Date(days), tz = "UTC")
+  ymd <- cbind(lt$year + 1900, lt$mon + 1, lt$mday)
+  x <- c(sprintf("%04d%02d%02d", ymd[, 1], ymd[, 2], ymd[, 3]),   # basic form
+         sprintf("%04d-%02d-%02d", ymd[, 1], ymd[, 2], ymd[, 3]),
+         sprintf("%+07d-%02d-%02d", ymd[, 1], ymd[, 2], ymd[, 3]),
+         "20240229", "20230229", "20241301", "2024013", "202401311", "2024-0131", "202401-31",
+         "20240131T12", "+00202401", "-20240131")
+  want <- parsed_values(qx_parse_datetime(paste0(x, "T00:00:00Z")))
+  got <- run_parser(qx_parse_date(x))
+  expect_identical(got$value, as.numeric(want) / 86400)
+  expect_identical(got$value[seq_len(2000)], days)
+  expect_identical(run_parser(qx_parse_datetime(paste0(x, "T00:00:00Z")))$problems$index,
+                   got$problems$index)
+  # The table conversion guesses from the strict form alone: eight digits
+  # are a number.
+  expect_identical(qx_type_convert(c("20240131", "20240201")), c(20240131, 20240201))
+})
+
+# ---- what each failure expected ------------------------------------------------------
+
+test_that("qx_problems() says what each failure expected, before the text, as readr does", {
+  zone <- "America/New_York"
+  cases <- list(
+    list(quote(qx_parse_double("x")), "a double"),
+    list(quote(qx_parse_integer("1.5")), "an integer"),
+    list(quote(qx_parse_number("x")), "a number"),
+    list(quote(qx_parse_date("x")), "a date in ISO 8601"),
+    list(quote(qx_parse_date("x", format = "%d/%m/%Y")), "a date like %d/%m/%Y"),
+    list(quote(qx_parse_datetime("x")), "a date-time in ISO 8601"),
+    list(quote(qx_parse_datetime("2024-03-10 02:30", tz = zone)), "a date-time in ISO 8601 in America/New_York"),
+    list(quote(qx_parse_datetime("x", format = "%d/%m/%Y %H:%M")), "a date-time like %d/%m/%Y %H:%M"),
+    list(quote(qx_datetime_fields("x")), "a date-time in ISO 8601"),
+    list(quote(qx_decode_hex("0g")), "hexadecimal text"),
+    list(quote(qx_decode_base64("a")), "base64 text")
+  )
+  for (case in cases) {
+    problems <- qx_problems(suppressWarnings(eval(case[[1]])))
+    expect_identical(names(problems), c("index", "expected", "text"), label = deparse(case[[1]]))
+    expect_identical(problems$expected, case[[2]], label = deparse(case[[1]]))
+  }
+  # A table's failures: each column's own type, format and zone.
+  df <- data.frame(n = c("1", "x"), d = c("01/02/2024", "2024-02-01"),
+                   t = c("2024-03-10 02:30", "2024-03-10 01:30"), g = c("2024-03-10 02:30", "2024-03-10 04:00"))
+  out <- suppressWarnings(qx_type_convert(df, col_types = list(
+    n = "integer", d = qx_col("date", format = "%d/%m/%Y"), t = qx_col("datetime", tz = zone)),
+    locale = qx_locale(tz = "Europe/Berlin")))
+  problems <- qx_problems(out)
+  expect_identical(names(problems), c("index", "expected", "text", "column"))
+  expect_identical(problems$column, c("n", "d", "t"))
+  expect_identical(problems$expected, c("an integer", "a date like %d/%m/%Y",
+                                        "a date-time in ISO 8601 in America/New_York"))
 })

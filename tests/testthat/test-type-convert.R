@@ -32,9 +32,13 @@ brute_force <- function(text, na = c("", "NA"), trim = TRUE, guess_integer = FAL
     },
     integer = function() if (guess_integer) read_or_null(qx_parse_integer(text, na, trim)),
     double = function() read_or_null(qx_parse_double(text, na, trim)),
-    date = function() read_or_null(qx_parse_date(text, na, trim)),
     # The guess takes the strict ISO form only (the one qx_datetime_fields()
-    # reads): the parser's looser forms would make digit runs date-times.
+    # reads): the parsers' looser forms would make digit runs dates and
+    # date-times.
+    date = function() {
+      if (is.null(read_or_null(qx_datetime_fields(text, na, trim)))) return(NULL)
+      read_or_null(qx_parse_date(text, na, trim))
+    },
     datetime = function() {
       if (is.null(read_or_null(qx_datetime_fields(text, na, trim)))) return(NULL)
       read_or_null(qx_parse_datetime(text, na, trim))
@@ -290,7 +294,9 @@ test_that("forced types read every column as asked and report failures by column
     '  price[2] "abc"', '  day[2] "2024-02-30"', '  at[3] "x"', '  n[2] "1e3"', '  ok[2] "yes"',
     "Use qx_problems() on the result to see them all.", sep = "\n"))
   expect_identical(qx_problems(out), data.frame(
-    index = c(2L, 2L, 3L, 2L, 2L), text = c("abc", "2024-02-30", "x", "1e3", "yes"),
+    index = c(2L, 2L, 3L, 2L, 2L),
+    expected = c("a double", "a date in ISO 8601", "a date-time in ISO 8601", "an integer", "a logical value"),
+    text = c("abc", "2024-02-30", "x", "1e3", "yes"),
     column = c("price", "day", "at", "n", "ok")))
   expect_identical(out$id, df$id)
   expect_identical(out$price, parsed_values(qx_parse_double(df$price)))
@@ -310,7 +316,8 @@ test_that("a forced type on a vector reports like its parser, and a single type 
     "1 element of `x` could not be read as integers:", '  x[2] "x"',
     "Use qx_problems() on the result to see them all.", sep = "\n"))
   out <- suppressWarnings(qx_type_convert(text, col_types = "integer"))
-  expect_identical(qx_problems(out), data.frame(index = 2L, text = "x", column = "x"))
+  expect_identical(qx_problems(out), data.frame(index = 2L, expected = "an integer", text = "x",
+                                                column = "x"))
   attr(out, "problems") <- NULL
   expect_identical(out, c(a = 1L, b = NA, c = NA))
   expect_silent(qx_type_convert(text, col_types = "character"))
