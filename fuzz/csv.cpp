@@ -96,14 +96,14 @@ static void check_instant(fuzz_reader *r) {
     FUZZ_CHECK(ok == (isfinite(x) && fabs(x) <= QX_UNIX_SECONDS_MAX));
     if (!ok) return;
     char measure;
-    const size_t len = qx_format_datetime_fraction(&measure, 0, &dt, &frac);
+    const size_t len = qx_format_datetime_fraction(&measure, 0, &dt, &frac, 0);
     FUZZ_CHECK(len <= QX_DATETIME_EXACT_MAX_LEN);
     uint8_t *shortbuf = fuzz_out(len - 1);
-    FUZZ_CHECK(qx_format_datetime_fraction((char *)shortbuf, len - 1, &dt, &frac) == len);
+    FUZZ_CHECK(qx_format_datetime_fraction((char *)shortbuf, len - 1, &dt, &frac, 0) == len);
     FUZZ_CHECK(fuzz_untouched(shortbuf, len - 1));
     free(shortbuf);
     uint8_t *out = fuzz_out(len);
-    FUZZ_CHECK(qx_format_datetime_fraction((char *)out, len, &dt, &frac) == len);
+    FUZZ_CHECK(qx_format_datetime_fraction((char *)out, len, &dt, &frac, 0) == len);
     const std::string text((const char *)out, len);
     free(out);
     FUZZ_CHECK(text.back() == 'Z');
