@@ -22,8 +22,8 @@
     X(quorix_ext_format_datetime_tz,      4)    \
     X(quorix_ext_parse_datetime_tz,       8)    \
     X(quorix_ext_decode,                  4)    \
-    X(quorix_ext_parse,                   6)    \
-    X(quorix_ext_type_convert,           10)    \
+    X(quorix_ext_parse,                   3)    \
+    X(quorix_ext_type_convert,            3)    \
     X(quorix_ext_format_fixed,            2)    \
     X(quorix_ext_csv_file,                3)
 
