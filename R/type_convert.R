@@ -139,6 +139,11 @@
 #'   not fail, with one exception: a guessed date-time column read in a
 #'   locale's zone gives `NA` for a wall time the zone skips, and that element
 #'   is listed as a failure too.
+#'   Its `expected` column says what each failed element should have been:
+#'   for a forced date or date-time column, in the column's format and zone
+#'   (`"a date like %d/%m/%Y"`, `"a date-time in ISO 8601 in
+#'   America/New_York"`); for a guessed date-time column, an ISO-8601
+#'   date-time in the locale's zone.
 #'
 #'   `qx_col_types()` gives the named character vector of the types chosen for
 #'   the character columns of a data frame returned by `qx_type_convert()`,
@@ -148,8 +153,14 @@
 #' An argument of the wrong type or value is an error of class
 #' `quorix_error_arg` (and `quorix_error`); in `col_types`, an unknown type, or
 #' a name that is not a character column of `x`, is an error naming the
-#' column (by name and, for types given by position, by its position too). Elements that fail under a forced type give one warning of class
-#' `quorix_warning_parse` (and `quorix_warning`) for the whole call.
+#' column (by name and, for types given by position, by its position too).
+#' The locale's `date_format` and `datetime_format`, and its `tz` or a
+#' column's when a column reads date-times in it, are checked when the call
+#' uses them: a format with a directive the date-time parser does not read or
+#' without a year, or a zone the tz database does not have, is such an error
+#' naming the argument. Elements that fail under a forced type give one
+#' warning of class `quorix_warning_parse` (and `quorix_warning`) for the
+#' whole call.
 #' @seealso [qx_parse_double()], [qx_parse_integer()], [qx_parse_date()],
 #'   [qx_parse_datetime()] for single vectors, [qx_problems()] for the
 #'   failures; [utils::type.convert()] in base R, `readr::type_convert()`.
@@ -252,8 +263,9 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 #' @param type `"date"` (`"D"`) or `"datetime"` (`"T"`).
 #' @param format `NULL` (the default) for the locale's format of the type
 #'   (ISO-8601 unless it gives one), or a format such as `"%d/%m/%Y"` with the
-#'   directives [qx_parse_datetime()] reads. Text that does not match it is a
-#'   failure, never a guess.
+#'   directives [qx_parse_datetime()] reads, and a year (`%Y` or `%y`): the
+#'   date-time parser's own format compiler judges it, here. Text that does
+#'   not match it is a failure, never a guess.
 #' @param tz For `"datetime"`: `NULL` (the default) for the locale's zone, or
 #'   the IANA name of the zone of the column's date-times without an offset.
 #' @return An object of class `qx_col`.

@@ -764,6 +764,15 @@ test_that("an ISO-8601 date-time column is still guessed under a locale date-tim
   }
 })
 
+test_that("a guessed ISO-8601 column's skipped wall times expect ISO-8601, not the locale's format", {
+  skip_if_not_installed("tzdb")
+  loc <- qx_locale(tz = "America/New_York", datetime_format = "%d/%m/%Y %H:%M")
+  out <- suppressWarnings(qx_type_convert(data.frame(at = c("2024-03-10T02:30:00", "2024-03-10T03:30:00")),
+                                          locale = loc))
+  expect_identical(qx_col_types(out), c(at = "datetime"))
+  expect_identical(qx_problems(out)$expected, "a date-time in ISO 8601 in America/New_York")
+})
+
 test_that("qx_col() gives one column its own format or zone over the locale's", {
   skip_if_not_installed("tzdb")
   df <- data.frame(
