@@ -388,12 +388,10 @@ check_format_string <- function(x, arg = rlang::caller_arg(x), call = rlang::cal
   }
 }
 
-# One of `choices`; the default (the whole vector) means the first.
-check_choice <- function(x, choices, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  if (identical(x, choices)) return(choices[[1]])
-  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x) || !x %in% choices) {
-    abort_arg(sprintf("`%s` must be one of %s, not %s.", arg,
-                      paste(sprintf("\"%s\"", choices), collapse = ", "), describe_scalar(x)), call)
+# A single string, such as an option whose accepted values a native table
+# of choices knows (the routine names the argument when it is none of them).
+check_single_string <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  if (!is_plain(x, is.character) || length(x) != 1L || is.na(x)) {
+    abort_arg(sprintf("`%s` must be a single string, not %s.", arg, describe_scalar(x)), call)
   }
-  x
 }

@@ -5,23 +5,29 @@
 # must parse whole) and returns the values with the positions of the failures,
 # so R only attaches the report.
 
-# The type codes of the native parser and table conversion.
-TEXT_TYPES <- c(logical = 1L, integer = 2L, double = 3L, date = 4L, datetime = 5L,
-                character = 6L, fields = 7L, number = 8L, integer64 = 9L)
+# x (a checked character vector) read as `type` ("double", "date",
+# "fields", ...: a name the native parser knows) under the user's `na`,
+# `trim`, decimal and grouping marks, and for dates and date-times `format`
+# (NULL for ISO-8601), in one native pass. The values keep the names of x and
+# carry their class (fields: a data frame). Failures get the "problems"
+# attribute and one warning of class `quorix_warning_parse`, naming `what`
+# ("doubles") and the exported function whose frame is `call`.
+parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".", grouping_mark = "",
+                       format = NULL) {
+  got <- .External(quorix_ext_parse, call, x,
+                   list(type = type, na = na, trim = trim, decimal_mark = decimal_mark,
+                        grouping_mark = enc2utf8(grouping_mark), format = format))
+  failed <- got$failed
+  if (is.null(failed)) return(got$value)
+  report_problems(got$value, failed, x[failed], call, what, expected = expected_text(type, format))
+}
 
-# x (a checked character vector) read as `type` (a name of TEXT_TYPES) under
-# the user's `na`, `trim`, decimal and grouping marks, in one native pass. The values
-# keep the names of x and carry their class (fields: a data frame). Failures
-# get the "problems" attribute and one warning of class
-# `quorix_warning_parse`, naming `what` ("doubles") and the exported
-# function `call`.
-parse_text <- function(x, type, na, trim, call, what, decimal_mark = ".", grouping_mark = "") {
-  out <- .External(quorix_ext_parse, x, TEXT_TYPES[[type]], na, trim, decimal_mark,
-                   enc2utf8(grouping_mark))
-  failed <- attr(out, "failed", exact = TRUE)
-  if (is.null(failed)) return(out)
-  attr(out, "failed") <- NULL
-  report_problems(out, failed, x[failed], call, what, expected = expected_text(type))
+# A date or date-time format (a string) judged by the native format compiler,
+# which knows its directives: an unknown directive, or no year, is an error
+# naming the argument `format` of the function whose frame is `call`.
+check_format_natively <- function(format, type, call) {
+  parse_text(character(0), type, character(0), FALSE, call, type, format = format)
+  invisible()
 }
 
 # ---- failures ----------------------------------------------------------------
@@ -79,8 +85,8 @@ new_problems <- function(index = integer(0), expected = character(0), text = cha
   problems
 }
 
-# What a failure of `type` (a name of TEXT_TYPES, or "hexadecimal" and
-# "base64" for the decoders) should have been, for the `expected` column of
+# What a failure of `type` (a type of the typed readers, or "hexadecimal"
+# and "base64" for the decoders) should have been, for the `expected` column of
 # qx_problems(): "a double", "a date in ISO 8601", "a date like %d/%m/%Y",
 # "a date-time in ISO 8601 in America/New_York". `format` is the format of a
 # date or date-time (NULL or NA: ISO 8601), `tz` the zone of a date-time

@@ -139,6 +139,11 @@
 #'   not fail, with one exception: a guessed date-time column read in a
 #'   locale's zone gives `NA` for a wall time the zone skips, and that element
 #'   is listed as a failure too.
+#'   Its `expected` column says what each failed element should have been:
+#'   for a forced date or date-time column, in the column's format and zone
+#'   (`"a date like %d/%m/%Y"`, `"a date-time in ISO 8601 in
+#'   America/New_York"`); for a guessed date-time column, an ISO-8601
+#'   date-time in the locale's zone.
 #'
 #'   `qx_col_types()` gives the named character vector of the types chosen for
 #'   the character columns of a data frame returned by `qx_type_convert()`,
@@ -148,8 +153,14 @@
 #' An argument of the wrong type or value is an error of class
 #' `quorix_error_arg` (and `quorix_error`); in `col_types`, an unknown type, or
 #' a name that is not a character column of `x`, is an error naming the
-#' column (by name and, for types given by position, by its position too). Elements that fail under a forced type give one warning of class
-#' `quorix_warning_parse` (and `quorix_warning`) for the whole call.
+#' column (by name and, for types given by position, by its position too).
+#' The locale's `date_format` and `datetime_format`, and its `tz` or a
+#' column's when a column reads date-times in it, are checked when the call
+#' uses them: a format with a directive the date-time parser does not read or
+#' without a year, or a zone the tz database does not have, is such an error
+#' naming the argument. Elements that fail under a forced type give one
+#' warning of class `quorix_warning_parse` (and `quorix_warning`) for the
+#' whole call.
 #' @seealso [qx_parse_double()], [qx_parse_integer()], [qx_parse_date()],
 #'   [qx_parse_datetime()] for single vectors, [qx_problems()] for the
 #'   failures; [utils::type.convert()] in base R, `readr::type_convert()`.
@@ -191,12 +202,12 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   check_flag(guess_integer)
   check_flag(verbose)
   locale <- resolve_locale(locale)
-  big_integer <- check_choice(big_integer, BIG_INTEGER)
+  if (identical(big_integer, eval(formals()$big_integer))) big_integer <- big_integer[[1]]
+  check_single_string(big_integer)
   forced <- check_col_types(col_types, x, COLUMN_TYPES, COLUMN_CODES)
-  column_options <- attr(forced, "options")
   if ("integer64" %in% forced) check_installed("bit64", "to make integer64 columns", environment())
   # Without bit64 a column of big whole numbers stays text: never merged.
-  if (big_integer == "integer64" && !requireNamespace("bit64", quietly = TRUE)) {
+  if (identical(big_integer, "integer64") && !requireNamespace("bit64", quietly = TRUE)) {
     big_integer <- "character"
   }
 
@@ -204,38 +215,31 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   columns <- if (table) unclass(x) else list(x)
   labels <- if (table) names(x) else "x"
   text <- which(vapply(columns, is_text_column, NA) & forced != "skip")
-
-  # Columns forced to a date type with their own format or zone are read by
-  # read_dates() alone: the first pass leaves them as text.
-  dates <- date_readings(forced[text], column_options[text], locale)
-  first_pass <- forced[text]
-  first_pass[dates$own] <- "character"
-  # Guessed date-times are read in the locale's zone by the same pass.
-  guess_tz <- if (locale$tz != "UTC" && any(first_pass == "guess")) locale$tz
-  if (!is.null(guess_tz)) ready_tzdb()
-  converted <- .External(quorix_ext_type_convert, lapply(columns[text], unclass_text),
-                         forced_codes(first_pass), na, trim, guess_integer,
-                         locale$decimal_mark, locale$grouping_mark,
-                         match(big_integer, BIG_INTEGER), number_grouping_mark(locale), guess_tz)
-  if (is.null(converted)) abort_unknown_tz(locale$tz, environment())
-  columns[text] <- converted[[1]]
-  types <- names(TEXT_TYPES)[converted[[2]]]
-  dated <- read_dates(columns[text], lapply(x_columns(x, text), unclass_text), types, forced[text],
-                      converted[[3]], dates, locale, na, trim, environment())
-  columns[text] <- dated$columns
-  types <- dated$types
-  converted[[3]] <- dated$failed
+  own <- column_formats_and_zones(attr(forced, "options")[text])
+  if (needs_tzdb(locale, own$tz)) tzdb::tzdb_initialize()
+  # One native call reads every column, each with its own format and zone
+  # or the locale's.
+  converted <- .External(quorix_ext_type_convert, environment(), lapply(columns[text], unclass_text),
+                         list(col_types = forced[text], na = na, trim = trim,
+                              guess_integer = guess_integer, decimal_mark = locale$decimal_mark,
+                              grouping_mark = locale$grouping_mark,
+                              number_grouping_mark = number_grouping_mark(locale),
+                              big_integer = big_integer, tz = locale$tz,
+                              date_format = locale$date_format, datetime_format = locale$datetime_format,
+                              col_format = own$format, col_tz = own$tz))
+  columns[text] <- converted$values
+  types <- converted$types
   failed <- list()
   changed <- logical(length(columns))
   for (k in seq_along(text)) {
     j <- text[k]
     columns[[j]] <- keep_column_attributes(columns[[j]], x_text(x, j))
     changed[j] <- !identical(columns[[j]], x_text(x, j))
-    index <- converted[[3]][[k]]
+    index <- converted$failed[[k]]
     if (length(index) > 0L) {
       failed[[length(failed) + 1L]] <- list(
         index = index, text = x_text(x, j)[index], column = labels[j], type = types[k],
-        expected = expected_text(types[k], dates[[paste0(types[k], "_format")]][k], dates$tz[k]))
+        expected = column_expected(types[k], forced[text][k], own$format[k], own$tz[k], locale))
     }
   }
   names(types) <- labels[text]
@@ -259,8 +263,9 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 #' @param type `"date"` (`"D"`) or `"datetime"` (`"T"`).
 #' @param format `NULL` (the default) for the locale's format of the type
 #'   (ISO-8601 unless it gives one), or a format such as `"%d/%m/%Y"` with the
-#'   directives [qx_parse_datetime()] reads. Text that does not match it is a
-#'   failure, never a guess.
+#'   directives [qx_parse_datetime()] reads, and a year (`%Y` or `%y`): the
+#'   date-time parser's own format compiler judges it, here. Text that does
+#'   not match it is a failure, never a guess.
 #' @param tz For `"datetime"`: `NULL` (the default) for the locale's zone, or
 #'   the IANA name of the zone of the column's date-times without an offset.
 #' @return An object of class `qx_col`.
@@ -281,7 +286,10 @@ qx_col <- function(type, format = NULL, tz = NULL) {
                       describe_scalar(type)), environment())
   }
   type <- long[[type]]
-  if (!is.null(format)) check_datetime_format(format)
+  if (!is.null(format)) {
+    check_format_string(format)
+    check_format_natively(format, type, environment())
+  }
   if (!is.null(tz)) {
     if (type == "date") abort_arg("`tz` applies to date-times only: a date is read as written.", environment())
     check_tz(tz)
@@ -307,96 +315,28 @@ COLUMN_TYPES <- c("guess", "logical", "integer", "double", "number", "date", "da
 COLUMN_CODES <- c("?" = "guess", l = "logical", i = "integer", d = "double", n = "number",
                   D = "date", T = "datetime", c = "character", "_" = "skip", "-" = "skip")
 
-# What a guessed column of whole numbers beyond 2^53 becomes (native codes 1-3).
-BIG_INTEGER <- c("integer64", "double", "character")
-
-# The native type codes of `col_types` entries: 0 to guess.
-forced_codes <- function(types) {
-  codes <- unname(TEXT_TYPES[types])
-  codes[types == "guess"] <- 0L
-  codes
+# The formats and zones the qx_col() entries of `col_types` give their
+# columns (`options`: per column a qx_col() or NULL): character vectors, NA
+# where the locale's applies.
+column_formats_and_zones <- function(options) {
+  own <- function(field) {
+    vapply(options, function(o) if (is.null(o[[field]])) NA_character_ else o[[field]], "",
+           USE.NAMES = FALSE)
+  }
+  list(format = own("format"), tz = own("tz"))
 }
 
-# Columns `j` of `x` as a list (`x` a data frame or a character vector).
-x_columns <- function(x, j) if (is.data.frame(x)) unclass(x)[j] else list(x)
+# Whether a call may open a zone of the tz database: the locale's or a
+# column's zone is not UTC (UTC is read without it).
+needs_tzdb <- function(locale, tz) !identical(locale$tz, "UTC") || any(!is.na(tz) & tz != "UTC")
 
-# How the columns (of types `forced`, with the qx_col() `options` given, NULL
-# for none) read dates and date-times: per column its date format, its
-# date-time format (NA for ISO-8601) and its zone, each from its qx_col() or
-# else from the locale; and `own`, whether a column forced to a date type has
-# a format or zone (other than UTC for date-times) that the first, ISO-8601
-# and UTC, pass cannot read.
-date_readings <- function(forced, options, locale) {
-  pick <- function(field, default) {
-    vapply(options, function(o) if (!is.null(o[[field]])) o[[field]] else default, "")
-  }
-  or_na <- function(format) if (is.null(format)) NA_character_ else format
-  own_format <- pick("format", NA_character_)
-  out <- list(
-    date_format = ifelse(forced == "date" & !is.na(own_format), own_format, or_na(locale$date_format)),
-    datetime_format = ifelse(forced == "datetime" & !is.na(own_format), own_format,
-                             or_na(locale$datetime_format)),
-    tz = pick("tz", locale$tz)
-  )
-  out$own <- (forced == "date" & !is.na(out$date_format)) |
-    (forced == "datetime" & (!is.na(out$datetime_format) | out$tz != "UTC"))
-  out
-}
-
-# The dates and date-times the first native pass cannot read: a second
-# native pass, only over the columns concerned.
-#   - A column forced to a date type with a format (its own or the locale's)
-#     or, for date-times, a zone other than UTC is read with them.
-#   - A guessed text column whose every present element matches the
-#     locale's date format, else its date-time format, takes that type.
-# (A guessed date-time column, ISO-8601, was read in the locale's zone by the
-# first pass, which names it UTC: it takes the zone's name here.)
-# Times the zone skips or repeats follow the default policies ("NA",
-# "earliest"), and an NA they give is a failure. Returns the columns, types
-# and failure positions, changed where needed.
-read_dates <- function(columns, text, types, forced, failed, dates, locale, na, trim, call) {
-  read <- function(k, type, format) {
-    tz <- dates$tz[k]
-    format <- if (is.na(format)) NULL else format
-    if (type == "datetime") ready_tzdb()
-    value <- .External(quorix_ext_parse_datetime_tz, text[[k]], tz, 0L, 0L, format, na, trim,
-                       type == "date")
-    if (is.null(value)) abort_unknown_tz(tz, call)
-    bad <- attr(value, "failed", exact = TRUE)
-    # The default policies' failures are among `failed`; their own lists
-    # serve the "error" policies only.
-    attributes(value)[c("failed", "nonexistent", "ambiguous")] <- NULL
-    if (type == "date") {
-      class(value) <- "Date"
-    } else {
-      class(value) <- c("POSIXct", "POSIXt")
-      attr(value, "tzone") <- tz
-    }
-    list(value = value, failed = bad)
-  }
-  keep <- function(k, type, got) {
-    columns[[k]] <<- got$value
-    types[k] <<- type
-    failed[k] <<- list(got$failed)
-  }
-  for (k in seq_along(columns)) {
-    if (dates$own[k]) {
-      keep(k, forced[k], read(k, forced[k], dates[[paste0(forced[k], "_format")]][k]))
-    } else if (forced[k] == "guess" && types[k] == "datetime") {
-      attr(columns[[k]], "tzone") <- dates$tz[k]
-    } else if (forced[k] == "guess" && types[k] == "character") {
-      for (candidate in c("date", "datetime")) {
-        format <- dates[[paste0(candidate, "_format")]][k]
-        if (is.na(format)) next
-        got <- read(k, candidate, format)
-        if (length(got$failed) == 0L && !all(is.na(got$value))) {
-          keep(k, candidate, got)
-          break
-        }
-      }
-    }
-  }
-  list(columns = columns, types = types, failed = failed)
+# What a failure of a column of type `type` should have been: a forced date
+# or date-time column reads its own format (`format`, NA for none) or the
+# locale's, in its own zone (`tz`, NA for none) or the locale's; a guessed
+# column's failures are ISO-8601 date-times whose wall time its zone skips.
+column_expected <- function(type, forced, format, tz, locale) {
+  format <- if (forced == "guess") NULL else if (!is.na(format)) format else locale[[paste0(type, "_format")]]
+  expected_text(type, format, if (is.na(tz)) locale$tz else tz)
 }
 
 # Column `j` of `x` as text (`x` a data frame or a character vector).

@@ -11,8 +11,9 @@ qx_col(type, format = NULL, tz = NULL)
 
 \item{format}{\code{NULL} (the default) for the locale's format of the type
 (ISO-8601 unless it gives one), or a format such as \code{"\%d/\%m/\%Y"} with the
-directives \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads. Text that does not match it is a
-failure, never a guess.}
+directives \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads, and a year (\verb{\%Y} or \verb{\%y}): the
+date-time parser's own format compiler judges it, here. Text that does
+not match it is a failure, never a guess.}
 
 \item{tz}{For \code{"datetime"}: \code{NULL} (the default) for the locale's zone, or
 the IANA name of the zone of the column's date-times without an offset.}

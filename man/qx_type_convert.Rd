@@ -90,6 +90,10 @@ column takes a type every present element reads as, so its elements do
 not fail, with one exception: a guessed date-time column read in a
 locale's zone gives \code{NA} for a wall time the zone skips, and that element
 is listed as a failure too.
+Its \code{expected} column says what each failed element should have been:
+for a forced date or date-time column, in the column's format and zone
+(\code{"a date like \%d/\%m/\%Y"}, \code{"a date-time in ISO 8601 in America/New_York"}); for a guessed date-time column, an ISO-8601
+date-time in the locale's zone.
 
 \code{qx_col_types()} gives the named character vector of the types chosen for
 the character columns of a data frame returned by \code{qx_type_convert()},
@@ -187,8 +191,14 @@ that reads every such element seen so far.
 An argument of the wrong type or value is an error of class
 \code{quorix_error_arg} (and \code{quorix_error}); in \code{col_types}, an unknown type, or
 a name that is not a character column of \code{x}, is an error naming the
-column (by name and, for types given by position, by its position too). Elements that fail under a forced type give one warning of class
-\code{quorix_warning_parse} (and \code{quorix_warning}) for the whole call.
+column (by name and, for types given by position, by its position too).
+The locale's \code{date_format} and \code{datetime_format}, and its \code{tz} or a
+column's when a column reads date-times in it, are checked when the call
+uses them: a format with a directive the date-time parser does not read or
+without a year, or a zone the tz database does not have, is such an error
+naming the argument. Elements that fail under a forced type give one
+warning of class \code{quorix_warning_parse} (and \code{quorix_warning}) for the
+whole call.
 }
 
 \examples{

@@ -1,54 +1,89 @@
-// Typed reading of text columns for the R layer's routines: the type codes
-// its R functions pass, the options of one call, and one element loop per
-// type through the parser rules of parse_rules.h. Shared by ext/parse.inc
-// and ext/type_convert.inc.
+// Typed reading of text for the R layer's routines: the types its R
+// functions name, the options of one call, the one table of which element
+// reader reads a type under those options (qx_with_reader), and the loop
+// that reads a vector with it through the parser rules of parse_rules.h.
+// Shared by ext/parse.inc and ext/type_convert.inc.
 #ifndef QUORIX_EXT_PARSE_TYPED_H
 #define QUORIX_EXT_PARSE_TYPED_H
 
 #include "ext/ext.h"
 #include "parse_rules.h"
 #include "core/number_marks.h"
+#include "core/datetime_format.h"
+#include "ext/tz.h"
 
-// The types the R layer reads text as, by the codes its R functions pass.
+// The types the R layer reads text as. The R functions name them by the
+// strings of the choice tables below, matched once here.
 enum qx_text_type : int {
-    QX_TYPE_LOGICAL = 1,
-    QX_TYPE_INTEGER = 2,
-    QX_TYPE_DOUBLE = 3,
-    QX_TYPE_DATE = 4,
-    QX_TYPE_DATETIME = 5,
-    QX_TYPE_CHARACTER = 6,
-    QX_TYPE_FIELDS = 7,
-    QX_TYPE_NUMBER = 8,    // the first number inside text (qx_parse_number())
-    QX_TYPE_INTEGER64 = 9, // whole numbers as bit64's integer64
+    QX_TYPE_GUESS,     // a column whose type is guessed (qx_type_convert())
+    QX_TYPE_LOGICAL,
+    QX_TYPE_INTEGER,
+    QX_TYPE_DOUBLE,
+    QX_TYPE_DATE,
+    QX_TYPE_DATETIME,
+    QX_TYPE_CHARACTER,
+    QX_TYPE_FIELDS,    // the ten columns of qx_datetime_fields()
+    QX_TYPE_NUMBER,    // the first number inside text (qx_parse_number())
+    QX_TYPE_INTEGER64, // whole numbers as bit64's integer64
 };
 
-// The options of one call, read from the R arguments (checked by the R
-// function): the `na` set, `trim`, the decimal mark and the grouping mark
-// (len 0 for none).
+// The types of one vector's parse (option `type` of quorix_ext_parse).
+static constexpr qx_choice QX_PARSE_TYPE_CHOICES[] = {
+    {"logical", QX_TYPE_LOGICAL}, {"integer", QX_TYPE_INTEGER}, {"double", QX_TYPE_DOUBLE},
+    {"date", QX_TYPE_DATE},       {"datetime", QX_TYPE_DATETIME}, {"fields", QX_TYPE_FIELDS},
+    {"number", QX_TYPE_NUMBER},   {"integer64", QX_TYPE_INTEGER64},
+};
+
+// The types of a table's columns (option `col_types` of
+// quorix_ext_type_convert, one per column).
+static constexpr qx_choice QX_COLUMN_TYPE_CHOICES[] = {
+    {"guess", QX_TYPE_GUESS},   {"logical", QX_TYPE_LOGICAL},     {"integer", QX_TYPE_INTEGER},
+    {"double", QX_TYPE_DOUBLE}, {"number", QX_TYPE_NUMBER},       {"date", QX_TYPE_DATE},
+    {"datetime", QX_TYPE_DATETIME}, {"character", QX_TYPE_CHARACTER}, {"integer64", QX_TYPE_INTEGER64},
+};
+
+// The name of a type, as qx_col_types() shows it.
+static inline const char *qx_type_name(int type) {
+    for (const qx_choice &c : QX_COLUMN_TYPE_CHOICES)
+        if (c.value == type) return c.name;
+    for (const qx_choice &c : QX_PARSE_TYPE_CHOICES)
+        if (c.value == type) return c.name;
+    return "unknown";
+}
+
+// The options every typed read shares, read by name (see
+// qx_parse_options_read): the `na` set and `trim`, the decimal mark and the
+// grouping mark (len 0 for none), and the grouping mark of numbers inside
+// text.
 struct qx_parse_options {
     qx_na_set na;
     qx_rules rules;
     char mark;
     qx_group_mark group;
-    qx_group_mark number_group; // the grouping mark of numbers inside text
+    qx_group_mark number_group;
 };
 
-// The grouping mark of the R string `group`: "" or one character in UTF-8
-// (the R function checks it and converts it to UTF-8).
-static inline qx_group_mark qx_group_mark_read(SEXP group) {
-    if (TYPEOF(group) != STRSXP || XLENGTH(group) != 1 || STRING_ELT(group, 0) == NA_STRING)
-        Rf_error("internal error: a grouping mark must be one string");
-    SEXP s = STRING_ELT(group, 0);
+// The grouping mark of the string option `name`: "" or one character in
+// UTF-8 (the R function checks it and converts it to UTF-8).
+static inline qx_group_mark qx_opt_group_mark(SEXP frame, SEXP options, const char *name) {
+    SEXP s = qx_opt_string(frame, options, name);
     qx_group_mark g;
     if (qx_group_mark_of(R_CHAR(s), (size_t)LENGTH(s), &g) != QX_OK)
-        Rf_error("internal error: a grouping mark must be one character");
+        qx_abort(frame, QX_ABORT_INTERNAL, "Option `%s` must be \"\" or one character.", name);
     return g;
 }
 
-static inline void qx_parse_options_read(qx_parse_options *o, SEXP na, SEXP trim, SEXP mark, SEXP group) {
-    o->rules = qx_rules_read(&o->na, na, trim);
-    o->mark = R_CHAR(STRING_ELT(mark, 0))[0];
-    o->group = qx_group_mark_read(group);
+// Options `na` (a character vector), `trim` (TRUE or FALSE), `decimal_mark`
+// (one character) and `grouping_mark`; the grouping mark of numbers inside
+// text is `grouping_mark` too unless the caller sets it apart.
+static inline void qx_parse_options_read(SEXP frame, SEXP options, qx_parse_options *o) {
+    SEXP na = qx_opt_strings(frame, options, "na");
+    qx_opt_flag(frame, options, "trim"); // checked: the rules read it
+    o->rules = qx_rules_read(&o->na, na, qx_opt(frame, options, "trim"));
+    SEXP mark = qx_opt_string(frame, options, "decimal_mark");
+    if (LENGTH(mark) != 1) qx_abort(frame, QX_ABORT_INTERNAL, "Option `decimal_mark` must be one character.");
+    o->mark = R_CHAR(mark)[0];
+    o->group = qx_opt_group_mark(frame, options, "grouping_mark");
     o->number_group = o->group;
 }
 
@@ -187,119 +222,238 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const c
     return ok;
 }
 
-// Reads every element of x as `type` into `out`, one function per type.
-static inline void qx_parse_logicals(SEXP x, const qx_parse_options *o, int *res,
-                                                      qx_failures *failures) {
-    qx_parse_elements(
-        x, &o->rules, res, [res](R_xlen_t i, const char *f, const char *l) { return qx_read_logical(f, l, res + i); },
-        [res](R_xlen_t i) { res[i] = NA_LOGICAL; }, failures);
+// ---- dates and date-times in a format or a zone ---------------------------------
+
+// The record of one element's text: under `format` (null for the ISO-8601
+// forms of qx_read_iso_record).
+static inline bool qx_read_record(const char *b, const char *e, const qx_compiled_format *format,
+                                  qx_datetime *dt, qx_fraction_digits *frac) {
+    *frac = {nullptr, nullptr};
+    if (format) return qx_match_compiled_format(format, b, e, dt, frac) == QX_OK;
+    return qx_read_iso_record(b, e, dt, frac);
 }
 
-static inline void qx_parse_integers(SEXP x, const qx_parse_options *o, int *res,
-                                                      qx_failures *failures) {
-    if (const qx_group_mark group = o->group; group.len) {
-        qx_parse_elements(
-            x, &o->rules, res,
-            [res, group](R_xlen_t i, const char *f, const char *l) {
-                return qx_ext_read_integer_grouped(f, l, group, res + i);
-            },
-            [res](R_xlen_t i) { res[i] = NA_INTEGER; }, failures);
-        return;
+// One element as an instant: its record, then the instant in the zone (null:
+// UTC); in ISO-8601, an infinite instant as itself.
+static inline qx_tz_parse_status qx_parse_in_zone(qx_tz *tz, const char *b, const char *e,
+                                                  const qx_compiled_format *format, qx_tz_nonexistent gap,
+                                                  qx_tz_ambiguous overlap, double *value) {
+    qx_datetime dt;
+    qx_fraction_digits frac;
+    if (!qx_read_record(b, e, format, &dt, &frac))
+        return !format && qx_read_infinite_instant(b, e, value) ? QX_TZ_PARSED : QX_TZ_UNREADABLE;
+    return qx_instant_in_zone(tz, &dt, frac, gap, overlap, value);
+}
+
+// One element as a date: the day its record writes (the time, if any, and
+// any offset are not applied: a date is the calendar day as written).
+static inline bool qx_parse_date_record(const char *b, const char *e, const qx_compiled_format *format,
+                                        double *value) {
+    qx_datetime dt;
+    qx_fraction_digits frac;
+    if (!qx_read_record(b, e, format, &dt, &frac)) return false;
+    *value = (double)qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    return true;
+}
+
+// The strict ISO-8601 form guessing takes, in zone `tz`: a wall time the zone
+// skips (or a year outside its database) reads as NA, still a date-time of
+// the column rather than a failure of the type (see qx_present_nas).
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime_in_zone(const char *f, const char *l,
+                                                                            qx_tz *tz, double *out) {
+    qx_datetime dt;
+    qx_fraction_digits frac;
+    if (!qx_read_datetime_record(f, l, QX_R_DATE_FLAGS, &dt, &frac)) return qx_read_infinite_instant(f, l, out);
+    if (qx_instant_in_zone(tz, &dt, frac, QX_TZ_GAP_NA, QX_TZ_OVERLAP_EARLIEST, out) != QX_TZ_PARSED)
+        *out = NA_REAL;
+    return true;
+}
+
+// The format given as the string element `format` (the user's argument
+// `arg`) compiled for the call into *out, its steps in R_alloc memory (never
+// more steps than the format has bytes). The compiler is the judge of the
+// directives: a format it refuses, or one without a year, is the user's
+// argument error, naming the first directive it refuses (each tried alone).
+static inline const qx_compiled_format *qx_compile_format_arg(SEXP frame, SEXP format, const char *arg,
+                                                              qx_compiled_format *out) {
+    const char *f = R_CHAR(format), *end = f + LENGTH(format);
+    const size_t len = (size_t)(end - f);
+    qx_format_step *steps = (qx_format_step *)R_alloc(len + 1, sizeof(qx_format_step));
+    if (qx_compile_datetime_format(f, end, steps, len + 1, out) == QX_OK && out->has_year) return out;
+    for (const char *p = f; p < end; p++) {
+        if (*p != '%') continue;
+        const size_t n = p + 1 == end ? 1 : p[1] == 'O' && p + 2 < end ? 3 : 2;
+        qx_format_step one[4];
+        qx_compiled_format alone;
+        if (qx_compile_datetime_format(p, p + n, one, 4, &alone) != QX_OK)
+            qx_abort(frame, QX_ABORT_ARG,
+                     "`%s` must be a format of the directives the date-time parser reads, with a year "
+                     "(%%Y or %%y); \"%.200s\" has the unknown %.*s.",
+                     arg, f, (int)n, p);
+        p += n - 1;
     }
-    qx_parse_elements(
-        x, &o->rules, res, [res](R_xlen_t i, const char *f, const char *l) { return qx_read_integer(f, l, res + i); },
-        [res](R_xlen_t i) { res[i] = NA_INTEGER; }, failures);
+    qx_abort(frame, QX_ABORT_ARG,
+             "`%s` must be a format of the directives the date-time parser reads, with a year (%%Y or %%y); "
+             "\"%.200s\" has no year.",
+             arg, f);
 }
 
-static inline void qx_parse_doubles(SEXP x, const qx_parse_options *o, double *res,
-                                                     qx_failures *failures) {
+// ---- the one table of typed readers ----------------------------------------------
+
+// How the elements of one vector are read: its type and, for dates and
+// date-times, which text: the strict ISO-8601 forms alone when guessing, else
+// every form qx_parse_date() and qx_parse_datetime() read, or the text of a
+// format; date-times without an offset are wall time in a zone.
+struct qx_reader {
+    int type;
+    bool guessing;
+    const qx_compiled_format *format; // null: ISO-8601
+    qx_tz *tz;                        // date-times: null for UTC
+};
+
+// The values of a type: what an element's reader stores, and its NA.
+template <typename T> struct qx_value_na;
+template <> struct qx_value_na<int> { static int value() { return NA_INTEGER; } }; // NA_LOGICAL too
+template <> struct qx_value_na<double> { static double value() { return NA_REAL; } };
+template <> struct qx_value_na<int64_t> { static int64_t value() { return QX_INTEGER64_NA; } };
+
+// The one table of which reader reads a type under the call's options,
+// for parsing, guessing and forced conversion alike: calls
+// visit(read, (T *)nullptr) with the element reader `read(first, last, T
+// *out)` (true when it read the whole range and stored its value) and the
+// type T of its values. A type without an element reader (guess,
+// character, fields) is a fault of the caller.
+template <typename Visit>
+__attribute__((always_inline)) static inline void qx_with_reader(const qx_reader *r, const qx_parse_options *o,
+                                                                 Visit visit) {
     const char mark = o->mark;
-    if (const qx_group_mark group = o->group; group.len) {
-        qx_parse_elements(
-            x, &o->rules, res,
-            [res, mark, group](R_xlen_t i, const char *f, const char *l) {
-                return qx_ext_read_double_grouped(f, l, mark, group, res + i);
-            },
-            [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
-        return;
-    }
-    qx_parse_elements(
-        x, &o->rules, res,
-        [res, mark](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_double(f, l, mark, res + i); },
-        [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
-}
-
-static inline void qx_parse_dates(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures,
-                                  bool guessing) {
-    if (guessing) {
-        qx_parse_elements(
-            x, &o->rules, res,
-            [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_date(f, l, res + i); },
-            [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
-        return;
-    }
-    qx_parse_elements(
-        x, &o->rules, res,
-        [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_iso_date(f, l, res + i); },
-        [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
-}
-
-// Date-times in UTC: every ISO-8601 form qx_parse_datetime() reads, or with
-// `guessing` the strict form alone.
-static inline void qx_parse_datetimes(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures,
-                                      bool guessing) {
-    if (guessing) {
-        qx_parse_elements(
-            x, &o->rules, res,
-            [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_datetime(f, l, res + i); },
-            [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
-        return;
-    }
-    qx_parse_elements(
-        x, &o->rules, res,
-        [res](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_iso_datetime(f, l, res + i); },
-        [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
-}
-
-static inline void qx_parse_numbers(SEXP x, const qx_parse_options *o, double *res, qx_failures *failures) {
-    const char mark = o->mark;
-    const qx_group_mark group = o->number_group;
-    qx_parse_elements(
-        x, &o->rules, res,
-        [res, mark, group](R_xlen_t i, const char *f, const char *l) {
-            return qx_ext_read_number(f, l, mark, group, res + i);
-        },
-        [res](R_xlen_t i) { res[i] = NA_REAL; }, failures);
-}
-
-// Into the doubles of an integer64 vector: R's doubles are 8 aligned bytes.
-static inline void qx_parse_integer64s(SEXP x, const qx_parse_options *o, int64_t *res, qx_failures *failures) {
     const qx_group_mark group = o->group;
-    qx_parse_elements(
-        x, &o->rules, res,
-        [res, group](R_xlen_t i, const char *f, const char *l) { return qx_ext_read_integer64(f, l, group, res + i); },
-        [res](R_xlen_t i) { res[i] = QX_INTEGER64_NA; }, failures);
-}
-
-// Reads every element of x as `type` (logical to date-time, number or
-// integer64) into `out`, a
-// vector of qx_type_sexptype(type) as long as x; records failures in
-// `failures` when it is not NULL.
-static inline void qx_parse_typed(SEXP x, int type, const qx_parse_options *o, SEXP out,
-                                  qx_failures *failures) {
-    switch (type) {
-    case QX_TYPE_LOGICAL: qx_parse_logicals(x, o, LOGICAL(out), failures); break;
-    case QX_TYPE_INTEGER: qx_parse_integers(x, o, INTEGER(out), failures); break;
-    case QX_TYPE_DOUBLE: qx_parse_doubles(x, o, REAL(out), failures); break;
-    case QX_TYPE_DATE: qx_parse_dates(x, o, REAL(out), failures, false); break;
-    case QX_TYPE_NUMBER: qx_parse_numbers(x, o, REAL(out), failures); break;
-    case QX_TYPE_INTEGER64: qx_parse_integer64s(x, o, (int64_t *)REAL(out), failures); break;
-    default: qx_parse_datetimes(x, o, REAL(out), failures, false); break;
+    const qx_compiled_format *format = r->format;
+    qx_tz *tz = r->tz;
+    switch (r->type) {
+    case QX_TYPE_LOGICAL:
+        visit([](const char *f, const char *l, int *out) { return qx_read_logical(f, l, out); }, (int *)nullptr);
+        return;
+    case QX_TYPE_INTEGER:
+        if (group.len) {
+            visit([group](const char *f, const char *l, int *out) { return qx_ext_read_integer_grouped(f, l, group, out); },
+                  (int *)nullptr);
+        } else {
+            visit([](const char *f, const char *l, int *out) { return qx_read_integer(f, l, out); }, (int *)nullptr);
+        }
+        return;
+    case QX_TYPE_DOUBLE:
+        if (group.len) {
+            visit([mark, group](const char *f, const char *l, double *out) {
+                return qx_ext_read_double_grouped(f, l, mark, group, out);
+            }, (double *)nullptr);
+        } else {
+            visit([mark](const char *f, const char *l, double *out) { return qx_ext_read_double(f, l, mark, out); },
+                  (double *)nullptr);
+        }
+        return;
+    case QX_TYPE_NUMBER: {
+        const qx_group_mark number_group = o->number_group;
+        visit([mark, number_group](const char *f, const char *l, double *out) {
+            return qx_ext_read_number(f, l, mark, number_group, out);
+        }, (double *)nullptr);
+        return;
+    }
+    case QX_TYPE_INTEGER64:
+        visit([group](const char *f, const char *l, int64_t *out) { return qx_ext_read_integer64(f, l, group, out); },
+              (int64_t *)nullptr);
+        return;
+    case QX_TYPE_DATE:
+        if (format) {
+            visit([format](const char *f, const char *l, double *out) { return qx_parse_date_record(f, l, format, out); },
+                  (double *)nullptr);
+        } else if (r->guessing) {
+            visit([](const char *f, const char *l, double *out) { return qx_ext_read_date(f, l, out); }, (double *)nullptr);
+        } else {
+            visit([](const char *f, const char *l, double *out) { return qx_ext_read_iso_date(f, l, out); },
+                  (double *)nullptr);
+        }
+        return;
+    case QX_TYPE_DATETIME:
+        // A wall time the zone skips or repeats follows the default
+        // policies: NA (a failure, but for a guessed ISO-8601 column, whose
+        // type it does not rule out) and the earlier instant.
+        if (format || (tz && !r->guessing)) {
+            visit([tz, format](const char *f, const char *l, double *out) {
+                return qx_parse_in_zone(tz, f, l, format, QX_TZ_GAP_NA, QX_TZ_OVERLAP_EARLIEST, out) == QX_TZ_PARSED;
+            }, (double *)nullptr);
+        } else if (tz) {
+            visit([tz](const char *f, const char *l, double *out) { return qx_ext_read_datetime_in_zone(f, l, tz, out); },
+                  (double *)nullptr);
+        } else if (r->guessing) {
+            visit([](const char *f, const char *l, double *out) { return qx_ext_read_datetime(f, l, out); },
+                  (double *)nullptr);
+        } else {
+            visit([](const char *f, const char *l, double *out) { return qx_ext_read_iso_datetime(f, l, out); },
+                  (double *)nullptr);
+        }
+        return;
+    default: Rf_error("Internal error in quorix: type %d has no element reader.", r->type);
     }
 }
 
-// The class a value of `type` carries: Date, POSIXct in UTC, or integer64.
-static inline void qx_set_type_class(SEXP out, int type) {
+// The values of `out` (of qx_type_sexptype(type)) as the reader's T: int for
+// logical and integer vectors, double, or int64_t in the doubles of an
+// integer64 vector (R's doubles are 8 aligned bytes).
+template <typename T>
+static inline T *qx_values_of(SEXP out) {
+    if constexpr (std::is_same_v<T, int>) return TYPEOF(out) == LGLSXP ? LOGICAL(out) : INTEGER(out);
+    else return (T *)REAL(out);
+}
+
+// Reads every element of x with reader `r` into `out`, a vector of
+// qx_type_sexptype(r->type) as long as x, recording failures in `failures`
+// when it is not NULL; `on_value(first, last)` sees the text of each element
+// read (after the rules), in the same pass.
+template <typename OnValue>
+static inline void qx_parse_typed_seeing(SEXP x, const qx_reader *r, const qx_parse_options *o, SEXP out,
+                                         qx_failures *failures, OnValue on_value) {
+    qx_with_reader(r, o, [&](auto read, auto *type_tag) {
+        using T = std::remove_pointer_t<decltype(type_tag)>;
+        T *res = qx_values_of<T>(out);
+        qx_parse_elements(
+            x, &o->rules, res,
+            [res, read, on_value](R_xlen_t i, const char *f, const char *l) {
+                if (!read(f, l, res + i)) return false;
+                on_value(f, l);
+                return true;
+            },
+            [res](R_xlen_t i) { res[i] = qx_value_na<T>::value(); }, failures);
+    });
+}
+
+static inline void qx_parse_typed(SEXP x, const qx_reader *r, const qx_parse_options *o, SEXP out,
+                                  qx_failures *failures) {
+    qx_parse_typed_seeing(x, r, o, out, failures, [](const char *, const char *) {});
+}
+
+// Whether element `at` of x (present: neither NA nor an `na` text) reads
+// with reader `r`. The element is fetched anew and protected while read: a
+// lazy vector may make a fresh string for each access.
+static inline bool qx_element_reads_as(SEXP x, R_xlen_t at, const qx_reader *r, const qx_parse_options *o) {
+    SEXP elt = PROTECT(STRING_ELT(x, at));
+    const qx_rules bare = {nullptr, o->rules.trim};
+    bool ok = false;
+    qx_with_reader(r, o, [&](auto read, auto *type_tag) {
+        std::remove_pointer_t<decltype(type_tag)> v;
+        ok = qx_apply_rules(&bare, elt, [&](const char *f, const char *l) { return read(f, l, &v); }) ==
+             QX_ELEMENT_VALUE;
+    });
+    UNPROTECT(1);
+    return ok;
+}
+
+// ---- results -----------------------------------------------------------------------
+
+// The class a value of `type` carries: Date, integer64, or POSIXct with the
+// zone `tzone` (a string element; null for "UTC"). Every typed reader sets
+// its date-times' class here.
+static inline void qx_set_type_class(SEXP out, int type, SEXP tzone) {
     if (type == QX_TYPE_INTEGER64) {
         Rf_setAttrib(out, R_ClassSymbol, Rf_mkString("integer64"));
     } else if (type == QX_TYPE_DATE) {
@@ -309,13 +463,21 @@ static inline void qx_set_type_class(SEXP out, int type) {
         SET_STRING_ELT(cls, 0, Rf_mkChar("POSIXct"));
         SET_STRING_ELT(cls, 1, Rf_mkChar("POSIXt"));
         Rf_setAttrib(out, R_ClassSymbol, cls);
-        Rf_setAttrib(out, Rf_install("tzone"), Rf_mkString("UTC"));
-        UNPROTECT(1);
+        SEXP zone = PROTECT(tzone ? Rf_ScalarString(tzone) : Rf_mkString("UTC"));
+        Rf_setAttrib(out, Rf_install("tzone"), zone);
+        UNPROTECT(2);
     }
 }
 
+// The failures' 1-based indices, or NULL for none: how every typed reader
+// returns them, beside its values.
+static inline SEXP qx_failed_or_null(const qx_failures *failures) {
+    return failures->count ? qx_failures_index(failures) : R_NilValue;
+}
+
 // Attaches the failures' 1-based indices as the attribute "failed" (none
-// when there are none); the R function takes it off and reports it.
+// when there are none), for the routines that return one vector with its
+// failures attached.
 static inline void qx_set_failed(SEXP out, const qx_failures *failures) {
     if (failures->count == 0) return;
     Rf_setAttrib(out, Rf_install("failed"), qx_failures_index(failures));

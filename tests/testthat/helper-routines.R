@@ -85,12 +85,28 @@ routines <- local({
   data.frame(name = names(calls), nargs = lengths(calls), row.names = NULL)
 })
 
+# The options of the typed readers' routines, as their R functions pass them:
+# quorix_ext_parse's for `type`, and quorix_ext_type_convert's for the
+# columns' `col_types` (one per column), each option overridable by name.
+parse_options <- function(type, ...) {
+  modifyList(list(type = type, na = c("", "NA"), trim = TRUE, decimal_mark = ".", grouping_mark = "",
+                  format = NULL), list(...), keep.null = TRUE)
+}
+type_convert_options <- function(col_types, ...) {
+  m <- length(col_types)
+  modifyList(list(col_types = col_types, na = c("", "NA"), trim = TRUE, guess_integer = FALSE,
+                  decimal_mark = ".", grouping_mark = "", number_grouping_mark = ",",
+                  big_integer = "integer64", tz = "UTC", date_format = NULL, datetime_format = NULL,
+                  col_format = rep(NA_character_, m), col_tz = rep(NA_character_, m)),
+             list(...), keep.null = TRUE)
+}
+
 # The R layer's own routines (.External), in registration order, each with
 # the arguments of one representative call.
 representative_ext_calls <- function() {
   list(
-    quorix_ext_iso_week = list(c(0, 19782.5, NA, 1e10)),
-    quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
+    quorix_ext_iso_week = list(globalenv(), c(0, 19782.5, NA, 1e10)),
+    quorix_ext_date_from_iso_week = list(globalenv(), c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
     quorix_ext_format_datetime = list(c(0, 1.5, -0.5, NA, Inf, 1e-300), -1L),
     # NULL for the file: the pass that checks the text and writes nothing.
     quorix_ext_write_csv = list(NULL, list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
@@ -100,11 +116,16 @@ representative_ext_calls <- function() {
     quorix_ext_parse_datetime_tz = list(c("2024-03-10 02:30", "2024-01-01", "x", NA),
                                         "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE),
     quorix_ext_decode = list(c("Zm9v", "Zm\n9v", "Zm9", NA, ""), 1L, 0L, TRUE),
-    quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ",", "."),
-    quorix_ext_type_convert = list(list(c("1", "2.5", NA), c("x", "1"),
-                                        c("2024-03-10T02:30:00", "2024-03-10T03:30:00Z", NA)),
-                                   c(0L, 3L, 0L), c("", "NA"), TRUE, FALSE, ".", ",", 1L, ",",
-                                   "America/New_York"),
+    quorix_ext_parse = list(globalenv(), c("1,5", " 2 ", "x", "NA", NA),
+                            parse_options("double", decimal_mark = ",", grouping_mark = ".")),
+    quorix_ext_type_convert = list(globalenv(),
+                                   list(c("1", "2.5", NA), c("x", "1"),
+                                        c("2024-03-10T02:30:00", "2024-03-10T03:30:00Z", NA),
+                                        c("01/02/2024", "x"), c("2024-11-03 01:30", NA)),
+                                   type_convert_options(c("guess", "double", "guess", "date", "datetime"),
+                                                        grouping_mark = ",", tz = "America/New_York",
+                                                        col_format = c(NA, NA, NA, "%d/%m/%Y", NA),
+                                                        col_tz = c(NA, NA, NA, NA, "Europe/Paris"))),
     quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L),
     quorix_ext_csv_file = list("stat", tempdir(), NULL)
   )

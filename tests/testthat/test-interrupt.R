@@ -68,9 +68,9 @@ long_loops <- list(
   # length that fits in memory, and most of an encoding call is R making the
   # one long string from the text, after the loop.)
   long_loop("quorix_utf8_valid", long_bytes, function(f, x) .Call(f, x), byte_lengths),
-  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x), c(2^20, 2^25)),
+  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, globalenv(), x), c(2^20, 2^25)),
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
-            function(f, x) .External(f, x$year, x$week, x$day), c(2^20, 2^25)),
+            function(f, x) .External(f, globalenv(), x$year, x$week, x$day), c(2^20, 2^25)),
   long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
   long_loop("quorix_ext_format_datetime_tz", long_doubles,
             function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
@@ -79,16 +79,16 @@ long_loops <- list(
   long_loop("quorix_ext_decode", long_text("hex"), function(f, x) .External(f, x, 0L, 0L, FALSE),
             c(2^21, 2^21)),
   long_loop("quorix_ext_parse", long_text("numbers"),
-            function(f, x) .External(f, x, 3L, c("", "NA"), TRUE, ".", "")),
+            function(f, x) .External(f, globalenv(), x, parse_options("double"))),
   # Decimal commas and seven-digit years, which R once rewrote string by
   # string before parsing, read in the same loop.
   long_loop("quorix_ext_parse", long_text("comma_numbers"),
-            function(f, x) .External(f, x, 3L, c("", "NA"), TRUE, ",", "")),
+            function(f, x) .External(f, globalenv(), x, parse_options("double", decimal_mark = ","))),
   long_loop("quorix_ext_parse", long_text("wide_years"),
-            function(f, x) .External(f, x, 4L, c("", "NA"), TRUE, ".", "")),
+            function(f, x) .External(f, globalenv(), x, parse_options("date"))),
   # A forced double column: one pass that reads every element.
   long_loop("quorix_ext_type_convert", long_text("numbers"),
-            function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".", "", 1L, ",", NULL)),
+            function(f, x) .External(f, globalenv(), list(x), type_convert_options("double"))),
   long_loop("quorix_ext_format_fixed", long_doubles, function(f, x) .External(f, x, 40L)),
   # Rows of one double column, written to a scratch file.
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {

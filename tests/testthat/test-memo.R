@@ -151,15 +151,17 @@ test_that("the parsers read the same values with and without the memo", {
                    "quorix_parse_datetime")) {
       expect_same_as_no_memo(name, x)
     }
-    for (type in c(1:5, 8:9)) {
-      expect_same_as_no_memo_ext("quorix_ext_parse", x, type, c("", "NA", "-"), TRUE, ".", ",")
+    for (type in c("logical", "integer", "double", "date", "datetime", "number", "integer64")) {
+      expect_same_as_no_memo_ext("quorix_ext_parse", globalenv(), x,
+                                 parse_options(type, na = c("", "NA", "-"), grouping_mark = ","))
     }
-    expect_same_as_no_memo_ext("quorix_ext_parse", x, 3L, "NA", FALSE, ",", "")
+    expect_same_as_no_memo_ext("quorix_ext_parse", globalenv(), x,
+                               parse_options("double", na = "NA", trim = FALSE, decimal_mark = ","))
     expect_same_as_no_memo_ext("quorix_ext_parse_datetime_tz", x, "America/New_York", 1L, 1L,
                                NULL, c("", "NA"), TRUE, FALSE)
     # Guessed and forced columns: a guess stops at its first failure.
-    expect_same_as_no_memo_ext("quorix_ext_type_convert", list(x, x, x), c(0L, 3L, 5L),
-                               c("", "NA"), TRUE, FALSE, ".", "", 1L, ",", NULL)
+    expect_same_as_no_memo_ext("quorix_ext_type_convert", globalenv(), list(x, x, x),
+                               type_convert_options(c("guess", "double", "datetime")))
   }
 })
 
@@ -174,7 +176,7 @@ test_that("a guessed date-time column read in a zone is the same with and withou
   distinct <- format(as.POSIXct("2024-01-01", tz = "UTC") + sort(sample(3e7, 30000)),
                      "%Y-%m-%dT%H:%M:%S", tz = "UTC")
   for (x in memo_inputs(stamps, distinct)) {
-    expect_same_as_no_memo_ext("quorix_ext_type_convert", list(x), 0L, c("", "NA"), TRUE, FALSE,
-                               ".", "", 1L, ",", "America/New_York")
+    expect_same_as_no_memo_ext("quorix_ext_type_convert", globalenv(), list(x),
+                               type_convert_options("guess", tz = "America/New_York"))
   }
 })

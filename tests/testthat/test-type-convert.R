@@ -676,6 +676,65 @@ test_that("a guessed date-time column reads in the locale's zone as the parser a
                class = "quorix_error_arg")
 })
 
+test_that("columns with their own formats and zones read what the parsers read with them", {
+  skip_if_not_installed("tzdb")
+  set.seed(13)
+  # Every hour around both 2024 transitions, in ISO-8601 (its looser forms
+  # too) and in a format of its own, with text that fails and NA.
+  hours <- as.POSIXct(c("2024-03-09", "2024-03-30", "2024-10-26", "2024-11-02"), tz = "UTC")
+  walls <- rep(hours, each = 72) + 3600 * (0:71)
+  pick <- function(x) sample(x, 4000, replace = TRUE)
+  iso <- pick(c(format(walls, "%Y-%m-%dT%H:%M:%S", tz = "UTC"), "20240310T023000", "2024-03-10T02",
+                "2024-06-01T12:00:00+02:00", "x", NA, ""))
+  dotted <- pick(c(format(walls, "%d.%m.%Y %H:%M", tz = "UTC"), "31.02.2024 10:00", "2024-06-01 12:00", NA))
+  days <- pick(c(format(walls, "%d/%m/%Y", tz = "UTC"), "30/02/2024", "2024-01-01", NA))
+  df <- data.frame(ny = iso, london = dotted, utc = dotted, day = days, kolkata = iso, paris = iso)
+  dotted_format <- "%d.%m.%Y %H:%M"
+  types <- list(ny = qx_col("T", tz = "America/New_York"),
+                london = qx_col("T", format = dotted_format, tz = "Europe/London"),
+                utc = qx_col("T", format = dotted_format, tz = "UTC"),
+                day = qx_col("D", format = "%d/%m/%Y"), kolkata = "T",
+                paris = qx_col("datetime", tz = "Europe/Paris"))
+  out <- suppressWarnings(qx_type_convert(df, col_types = types, locale = qx_locale(tz = "Asia/Kolkata")))
+  quietly <- function(expr) suppressWarnings(expr)
+  want <- list(
+    ny = quietly(qx_parse_datetime(iso, tz = "America/New_York")),
+    london = quietly(qx_parse_datetime(dotted, tz = "Europe/London", format = dotted_format)),
+    utc = quietly(qx_parse_datetime(dotted, format = dotted_format)),
+    day = quietly(qx_parse_date(days, format = "%d/%m/%Y")),
+    kolkata = quietly(qx_parse_datetime(iso, tz = "Asia/Kolkata")),
+    paris = quietly(qx_parse_datetime(iso, tz = "Europe/Paris"))
+  )
+  problems <- qx_problems(out)
+  for (col in names(want)) {
+    expect_identical(out[[col]], structure(want[[col]], problems = NULL), label = col)
+    expect_identical(problems$index[problems$column == col], qx_problems(want[[col]])$index, label = col)
+    expect_identical(unique(problems$expected[problems$column == col]),
+                     unique(qx_problems(want[[col]])$expected), label = col)
+  }
+})
+
+test_that("a table with per-column formats and zones is converted by one native call", {
+  ns <- asNamespace("quorix")
+  expect_false(exists("read_dates", envir = ns, inherits = FALSE))
+  # Every function of the package that qx_type_convert() reaches, and the
+  # native routines they name: the table routine alone, called once.
+  seen <- character(0)
+  todo <- "qx_type_convert"
+  while (length(todo) > 0) {
+    f <- todo[1]
+    todo <- todo[-1]
+    if (f %in% seen || !exists(f, envir = ns, inherits = FALSE) || !is.function(get(f, envir = ns))) next
+    seen <- c(seen, f)
+    todo <- c(todo, codetools::findGlobals(get(f, envir = ns)))
+  }
+  natives <- unique(unlist(lapply(seen, function(f) {
+    grep("^quorix_", codetools::findGlobals(get(f, envir = ns)), value = TRUE)
+  })))
+  expect_identical(natives, "quorix_ext_type_convert")
+  expect_identical(sum(all.names(body(qx_type_convert)) == ".External"), 1L)
+})
+
 test_that("the locale's formats read dates and date-times that are not ISO-8601", {
   skip_if_not_installed("tzdb")
   df <- data.frame(day = c("01/06/2023", "31/12/1999", NA), word = c("01/06/2023", "x", "y"),
@@ -703,6 +762,15 @@ test_that("an ISO-8601 date-time column is still guessed under a locale date-tim
     expect_identical(as.double(out$iso), as.double(as.POSIXct(df$iso, tz = tz, format = "%Y-%m-%dT%H:%M:%S")))
     expect_identical(as.double(out$local), as.double(as.POSIXct(df$local, tz = tz, format = "%d/%m/%Y %H:%M")))
   }
+})
+
+test_that("a guessed ISO-8601 column's skipped wall times expect ISO-8601, not the locale's format", {
+  skip_if_not_installed("tzdb")
+  loc <- qx_locale(tz = "America/New_York", datetime_format = "%d/%m/%Y %H:%M")
+  out <- suppressWarnings(qx_type_convert(data.frame(at = c("2024-03-10T02:30:00", "2024-03-10T03:30:00")),
+                                          locale = loc))
+  expect_identical(qx_col_types(out), c(at = "datetime"))
+  expect_identical(qx_problems(out)$expected, "a date-time in ISO 8601 in America/New_York")
 })
 
 test_that("qx_col() gives one column its own format or zone over the locale's", {
@@ -754,6 +822,19 @@ test_that("qx_col() refuses what it cannot read, naming the argument", {
                class = "quorix_error_arg")
   expect_output(print(qx_col("T", "%d/%m/%Y %H:%M", "Europe/Paris")),
                 "<qx_col> datetime format \"%d/%m/%Y %H:%M\" in Europe/Paris", fixed = TRUE)
+})
+
+test_that("formats are judged by the parser's own format compiler, zones where they are opened", {
+  skip_if_not_installed("tzdb")
+  expect_snapshot(error = TRUE, qx_col("date", format = "%d/%m"))
+  expect_snapshot(error = TRUE, qx_col("datetime", format = "%Y-%m-%d %Q"))
+  expect_snapshot(error = TRUE, qx_type_convert("1", locale = qx_locale(date_format = "%Y/%E")))
+  expect_snapshot(error = TRUE, qx_type_convert(data.frame(a = "1"), col_types = list(a = qx_col("T", tz = "Mars/Base"))))
+  expect_snapshot(error = TRUE, qx_type_convert("1", big_integer = "float"))
+  # The locale's format is checked when a call uses the locale, even where no
+  # column reads it.
+  expect_error(qx_type_convert(data.frame(n = 1), locale = qx_locale(datetime_format = "%H:%M")),
+               class = "quorix_error_arg")
 })
 
 # ---- keys, indices and groups of a converted table ------------------------------
