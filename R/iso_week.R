@@ -40,7 +40,7 @@
 #' qx_date_from_iso_week(c(2020, 2021), 53)  # 2021 has 52 weeks
 qx_iso_week <- function(x) {
   check_date_input(x, datetime_hint = "Convert date-times with as.Date() first.")
-  out <- .External(quorix_ext_iso_week, as.double(unclass(x)))
+  out <- .External(quorix_ext_iso_week, environment(), as.double(unclass(x)))
   names(out) <- c("year", "week", "day")
   structure(out, class = "data.frame", row.names = .set_row_names(length(x)))
 }
@@ -57,7 +57,7 @@ qx_date_from_iso_week <- function(year, week, day = 1) {
   week <- rep_len(as.double(week), n)
   day <- rep_len(as.double(day), n)
 
-  out <- .External(quorix_ext_date_from_iso_week, year, week, day)
+  out <- .External(quorix_ext_date_from_iso_week, environment(), year, week, day)
   names(out) <- keep
   structure(out, class = "Date")
 }

@@ -8,7 +8,9 @@
 #include <Rinternals.h>
 
 #include "binding.h"
+#include "ext/conditions.h"
 #include "ext/ext_routines.h"
+#include "ext/options.h"
 
 // The arguments of a .External call: `args` is the pairlist (routine, a1, a2,
 // ...). Fills out[0 .. n - 1] with a1 .. an. The R functions always pass

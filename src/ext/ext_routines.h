@@ -4,7 +4,8 @@
 // does its job in one pass.
 //
 // QX_EXT_ROUTINES is the one list of them, each with its number of arguments
-// (the R-level arguments; .External passes them as one pairlist). It expands
+// (the R-level arguments, the caller's frame first where the routine takes
+// it (ext/options.h); .External passes them as one pairlist). It expands
 // here into the prototypes and in init.cpp into the registration table. The
 // routines have hidden visibility: R reaches them only through the objects
 // that registration creates.
@@ -14,8 +15,8 @@
 #include <Rinternals.h>
 
 #define QX_EXT_ROUTINES(X)                      \
-    X(quorix_ext_iso_week,                1)    \
-    X(quorix_ext_date_from_iso_week,      3)    \
+    X(quorix_ext_iso_week,                2)    \
+    X(quorix_ext_date_from_iso_week,      4)    \
     X(quorix_ext_format_datetime,         2)    \
     X(quorix_ext_write_csv,               8)    \
     X(quorix_ext_format_datetime_tz,      4)    \

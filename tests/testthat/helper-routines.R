@@ -89,8 +89,8 @@ routines <- local({
 # the arguments of one representative call.
 representative_ext_calls <- function() {
   list(
-    quorix_ext_iso_week = list(c(0, 19782.5, NA, 1e10)),
-    quorix_ext_date_from_iso_week = list(c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
+    quorix_ext_iso_week = list(globalenv(), c(0, 19782.5, NA, 1e10)),
+    quorix_ext_date_from_iso_week = list(globalenv(), c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
     quorix_ext_format_datetime = list(c(0, 1.5, -0.5, NA, Inf, 1e-300), -1L),
     # NULL for the file: the pass that checks the text and writes nothing.
     quorix_ext_write_csv = list(NULL, list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),

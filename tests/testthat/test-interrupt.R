@@ -68,9 +68,9 @@ long_loops <- list(
   # length that fits in memory, and most of an encoding call is R making the
   # one long string from the text, after the loop.)
   long_loop("quorix_utf8_valid", long_bytes, function(f, x) .Call(f, x), byte_lengths),
-  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, x), c(2^20, 2^25)),
+  long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, globalenv(), x), c(2^20, 2^25)),
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
-            function(f, x) .External(f, x$year, x$week, x$day), c(2^20, 2^25)),
+            function(f, x) .External(f, globalenv(), x$year, x$week, x$day), c(2^20, 2^25)),
   long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
   long_loop("quorix_ext_format_datetime_tz", long_doubles,
             function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),

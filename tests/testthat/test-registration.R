@@ -44,3 +44,12 @@ test_that("the module exports only its entry points, the init routine and quorix
   names <- sub("^.* ", "", symbols[grepl(" T ", symbols)])
   expect_setequal(names, c(routines$name, "R_init_quorix", "quorix_encoded_len"))
 })
+
+test_that("the R layer's routines check what they read and raise classed errors", {
+  # Vectors of different lengths once made the week-date routine read past
+  # the shorter ones.
+  expect_error(.External(native("quorix_ext_date_from_iso_week"), globalenv(), c(2020, 2021), 1, 1),
+               class = "quorix_error_internal")
+  expect_error(.External(native("quorix_ext_iso_week"), globalenv(), "2020-01-01"),
+               "`x` must be of type double, not character", class = "quorix_error_internal")
+})
