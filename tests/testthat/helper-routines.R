@@ -91,22 +91,27 @@ representative_ext_calls <- function() {
   list(
     quorix_ext_iso_week = list(globalenv(), c(0, 19782.5, NA, 1e10)),
     quorix_ext_date_from_iso_week = list(globalenv(), c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
-    quorix_ext_format_datetime = list(c(0, 1.5, -0.5, NA, Inf, 1e-300), -1L),
+    quorix_ext_format_datetime = list(globalenv(), c(0, 1.5, -0.5, NA, Inf, 1e-300),
+                                      list(digits = NULL, tz = "America/New_York", offset = TRUE)),
     # NULL for the file: the pass that checks the text and writes nothing.
     quorix_ext_write_csv = list(NULL, list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
                                 list(NULL, NULL), c(-1L, -1L), c(0, 2), c("x", "y"),
                                 list(",", "", 0L, "\n", FALSE, NULL, TRUE)),
-    quorix_ext_format_datetime_tz = list(c(0, 1.5, NA, Inf), "America/New_York", TRUE, -1L),
-    quorix_ext_parse_datetime_tz = list(c("2024-03-10 02:30", "2024-01-01", "x", NA),
-                                        "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE),
-    quorix_ext_decode = list(c("Zm9v", "Zm\n9v", "Zm9", NA, ""), 1L, 0L, TRUE),
+    quorix_ext_parse_datetime_tz = list(globalenv(), c("2024-03-10 02:30", "2024-01-01", "x", NA),
+                                        list(tz = "America/New_York", nonexistent = "NA",
+                                             ambiguous = "earliest", format = NULL, na = c("", "NA"),
+                                             trim = TRUE, as_date = FALSE)),
+    quorix_ext_decode = list(globalenv(), c("Zm9v", "Zm\n9v", "Zm9", NA, ""),
+                             list(encoding = "base64", url = FALSE, pad = TRUE, ignore_space = TRUE)),
     quorix_ext_parse = list(c("1,5", " 2 ", "x", "NA", NA), 3L, c("", "NA"), TRUE, ",", "."),
     quorix_ext_type_convert = list(list(c("1", "2.5", NA), c("x", "1"),
                                         c("2024-03-10T02:30:00", "2024-03-10T03:30:00Z", NA)),
                                    c(0L, 3L, 0L), c("", "NA"), TRUE, FALSE, ".", ",", 1L, ",",
                                    "America/New_York"),
-    quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L),
-    quorix_ext_csv_file = list("stat", tempdir(), NULL)
+    quorix_ext_format_fixed = list(globalenv(), c(0.125, NA, NaN, -Inf), list(digits = 2L)),
+    quorix_ext_csv_file = list("stat", tempdir(), NULL),
+    quorix_ext_encode = list(globalenv(), list(as.raw(1:5), NULL, raw(0)),
+                             list(encoding = "base64", url = TRUE, pad = FALSE))
   )
 }
 

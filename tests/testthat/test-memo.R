@@ -155,8 +155,10 @@ test_that("the parsers read the same values with and without the memo", {
       expect_same_as_no_memo_ext("quorix_ext_parse", x, type, c("", "NA", "-"), TRUE, ".", ",")
     }
     expect_same_as_no_memo_ext("quorix_ext_parse", x, 3L, "NA", FALSE, ",", "")
-    expect_same_as_no_memo_ext("quorix_ext_parse_datetime_tz", x, "America/New_York", 1L, 1L,
-                               NULL, c("", "NA"), TRUE, FALSE)
+    expect_same_as_no_memo_ext("quorix_ext_parse_datetime_tz", globalenv(), x,
+                               list(tz = "America/New_York", nonexistent = "shift_forward",
+                                    ambiguous = "latest", format = NULL, na = c("", "NA"), trim = TRUE,
+                                    as_date = FALSE))
     # Guessed and forced columns: a guess stops at its first failure.
     expect_same_as_no_memo_ext("quorix_ext_type_convert", list(x, x, x), c(0L, 3L, 5L),
                                c("", "NA"), TRUE, FALSE, ".", "", 1L, ",", NULL)
