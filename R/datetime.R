@@ -141,8 +141,8 @@ qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE, tz = NULL, forma
   check_flag(trim)
   if (!is.null(tz)) check_tz(tz)
   if (!is.null(format)) check_datetime_format(format)
-  nonexistent <- choose_policy(nonexistent, eval(formals()$nonexistent))
-  ambiguous <- choose_policy(ambiguous, eval(formals()$ambiguous))
+  nonexistent <- choose_default(nonexistent, eval(formals()$nonexistent))
+  ambiguous <- choose_default(ambiguous, eval(formals()$ambiguous))
   locale <- resolve_locale(locale, list(tz = tz, datetime_format = format))
   if (identical(locale$tz, "UTC") && is.null(locale$datetime_format)) {
     # UTC has no gaps or overlaps: the zone-free parser, at its speed.
@@ -302,7 +302,7 @@ default_tz <- function(x) {
   if (is.character(tz) && length(tz) >= 1L && !is.na(tz[1]) && nzchar(tz[1])) tz[1] else "UTC"
 }
 
-# A policy argument left at its default (the vector of choices the signature
+# A choice argument left at its default (the vector of choices the signature
 # shows) is its first choice; any other value is kept for the native table of
-# policies to check.
-choose_policy <- function(x, default) if (identical(x, default)) default[1] else x
+# choices to check.
+choose_default <- function(x, default) if (identical(x, default)) default[1] else x

@@ -18,7 +18,7 @@
     X(quorix_ext_iso_week,                2)    \
     X(quorix_ext_date_from_iso_week,      4)    \
     X(quorix_ext_format_datetime,         3)    \
-    X(quorix_ext_write_csv,               8)    \
+    X(quorix_ext_write_csv,               5)    \
     X(quorix_ext_parse_datetime_tz,       3)    \
     X(quorix_ext_decode,                  3)    \
     X(quorix_ext_parse,                   6)    \

@@ -97,14 +97,21 @@ long_loops <- list(
             function(f, x) .External(f, list(x), 3L, c("", "NA"), TRUE, FALSE, ".", "", 1L, ",", NULL)),
   long_loop("quorix_ext_format_fixed", long_doubles,
             function(f, x) .External(f, globalenv(), x, list(digits = 40L))),
-  # Rows of one double column, written to a scratch file.
+  # Rows of one double column, written to a scratch file and as text.
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
     path <- tempfile(fileext = ".csv")
     on.exit(unlink(path))
-    out <- .External(native("quorix_ext_csv_file"), "open", path, list("new", FALSE, -1L))
-    on.exit(.External(native("quorix_ext_csv_file"), "close", out, NULL), add = TRUE, after = FALSE)
-    .External(f, out, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
-              list(",", "", 0L, "\n", FALSE, NULL, TRUE))
+    file_op <- function(x, ...) .External(native("quorix_ext_csv_file"), globalenv(), x, list(file = path, ...))
+    out <- file_op(path, op = "open", how = "new", gz = FALSE, mode = -1L, fallback = FALSE)
+    on.exit(file_op(out, op = "discard"), add = TRUE, after = FALSE)
+    options <- csv_writer_options("file", c(0, length(x)))
+    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    .External(f, globalenv(), out, list(x), list(NULL), options)
+  }),
+  long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
+    options <- csv_writer_options("text", c(0, length(x)))
+    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    .External(f, globalenv(), NULL, list(x), list(NULL), options)
   })
 )
 

@@ -533,7 +533,7 @@ test_that("columns the writer cannot write are refused by name before a byte is 
     list(list(delim = "\""), "`delim` must be a single ASCII character"),
     list(list(na = NA_character_), "`na` must be a single string"),
     list(list(na = "a,b"), "`na` must not hold"),
-    list(list(quote = "some"), "`quote` must be \"needed\""),
+    list(list(quote = "some"), "`quote` must be one of \"needed\", \"all\", \"none\""),
     list(list(eol = ""), "`eol` must be \"\\\\n\", \"\\\\r\\\\n\" or \"\\\\r\""),
     list(list(digits = 1075), "`digits` must be NULL or a whole number from 0 to 1074"),
     list(list(digits = c(a = 10)), "`digits` names column `a`, which is an integer vector"),
