@@ -49,7 +49,7 @@ static constexpr R_xlen_t QX_ANY_LENGTH = -1;
 // x must be of `type` and, unless `length` is QX_ANY_LENGTH, of that length;
 // `what` names it in the internal error otherwise.
 static inline void qx_check_arg(SEXP frame, SEXP x, SEXPTYPE type, R_xlen_t length, const char *what) {
-    if (TYPEOF(x) != type)
+    if (TYPEOF(x) != (int)type)
         qx_abort(frame, QX_ABORT_INTERNAL, "`%s` must be of type %s, not %s.", what, Rf_type2char(type),
                  Rf_type2char(TYPEOF(x)));
     if (length != QX_ANY_LENGTH && XLENGTH(x) != length)
