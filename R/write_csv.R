@@ -127,14 +127,17 @@
 #'   write that takes more than about two seconds; by default when R is
 #'   interactive.
 #' @return `qx_write_csv()` returns `x` invisibly; `qx_format_csv()` returns
-#'   the text as one string marked UTF-8.
+#'   the text as one string marked UTF-8, made in memory (no file is
+#'   written).
 #' @section Errors:
 #' An argument of the wrong type or value, a column of a type the writer
 #' does not write, or a text it cannot write (see Columns and Quoting) is an
 #' error of class `quorix_error_arg` (and `quorix_error`) that names it (a
 #' text by its column and row), raised before anything is written. A file
 #' that cannot be opened or written is an error of class `quorix_error_io`
-#' that names `file`.
+#' that names `file`; an interrupt or a time limit during a write stays what
+#' it is. A text too long for one R string (2^31 - 1 bytes) is an error of
+#' class `quorix_error_limit` in `qx_format_csv()`.
 #' @seealso [qx_type_convert()] to read the text back exactly (after reading
 #'   it as text); `readr::write_csv()`, `data.table::fwrite()` and
 #'   [utils::write.csv()].
