@@ -143,13 +143,12 @@ qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE, tz = NULL, forma
   check_flag(trim)
   if (!is.null(tz)) check_tz(tz)
   if (!is.null(format)) check_datetime_format(format)
-  nonexistent <- choose_policy(nonexistent, NONEXISTENT_POLICIES)
-  ambiguous <- choose_policy(ambiguous, AMBIGUOUS_POLICIES)
+  nonexistent <- choose_default(nonexistent, eval(formals()$nonexistent))
+  ambiguous <- choose_default(ambiguous, eval(formals()$ambiguous))
   locale <- resolve_locale(locale, list(tz = tz, datetime_format = format))
   if (identical(locale$tz, "UTC") && is.null(locale$datetime_format)) {
     # UTC has no gaps or overlaps: the zone-free parser, at its speed.
-    match_policy(nonexistent, NONEXISTENT_POLICIES, "nonexistent", environment())
-    match_policy(ambiguous, AMBIGUOUS_POLICIES, "ambiguous", environment())
+    check_policies(nonexistent, ambiguous, environment())
     return(parse_text(x, "datetime", na, trim, environment(), "date-times"))
   }
   parse_datetime_in_zone(x, locale$tz, nonexistent, ambiguous, locale$datetime_format, na, trim,
@@ -289,13 +288,10 @@ qx_format_datetime <- function(x, digits = NULL, tz = default_tz(x), offset = TR
   }
   check_tz(tz)
   check_flag(offset)
-  if (!identical(tz, "UTC") || !offset) {
-    return(format_datetime_in_zone(x, tz, offset, digits, environment()))
-  }
   keep <- names(x)
   if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)
-  out <- .External(quorix_ext_format_datetime, as.double(unclass(x)),
-                   if (is.null(digits)) -1L else as.integer(digits))
+  out <- .External(quorix_ext_format_datetime, environment(), as.double(unclass(x)),
+                   list(digits = if (!is.null(digits)) as.integer(digits), tz = tz, offset = offset))
   names(out) <- keep
   out
 }
@@ -308,6 +304,7 @@ default_tz <- function(x) {
   if (is.character(tz) && length(tz) >= 1L && !is.na(tz[1]) && nzchar(tz[1])) tz[1] else "UTC"
 }
 
-# A policy argument left at its default (the whole vector of choices) is its
-# first choice; any other value is kept for match_policy() to check.
-choose_policy <- function(x, choices) if (identical(x, choices)) choices[1] else x
+# A choice argument left at its default (the vector of choices the signature
+# shows) is its first choice; any other value is kept for the native table of
+# choices to check.
+choose_default <- function(x, default) if (identical(x, default)) default[1] else x

@@ -40,7 +40,7 @@
 qx_encode_hex <- function(x, upper = FALSE) {
   check_text_raw_or_list(x)
   check_flag(upper)
-  encode(x, 0L, as.integer(upper), environment())
+  encode(x, list(encoding = "hex", upper = upper), environment())
 }
 
 #' @rdname qx_encode_hex
@@ -49,29 +49,13 @@ qx_encode_base64 <- function(x, url = FALSE, pad = TRUE) {
   check_text_raw_or_list(x)
   check_flag(url)
   check_flag(pad)
-  encode(x, 1L, base64_flags(url, pad), environment())
+  encode(x, list(encoding = "base64", url = url, pad = pad), environment())
 }
 
-# A list is encoded one raw element per native call. Splicing all elements
-# into one call and cutting the text apart with substring() was measured at
-# only about 1.6 times faster (1.1 against 1.7 microseconds per short
-# element) and needs base64's partial last groups handled apart; not worth it.
-encode <- function(x, mode, flags, call) {
-  out <- tryCatch(
-    if (is.list(x)) {
-      vapply(x, function(bytes) {
-        if (is.null(bytes)) NA_character_ else .Call(quorix_encode, bytes, mode, flags)
-      }, "", USE.NAMES = FALSE)
-    } else {
-      .Call(quorix_encode, x, mode, flags)
-    },
-    error = function(e) {
-      # Only the native length-limit error is ours to class; others (such as
-      # setTimeLimit()'s) pass through unchanged.
-      if (!grepl("string length limit", conditionMessage(e), fixed = TRUE)) stop(e)
-      abort_limit(paste0("Can't encode `x`: ", conditionMessage(e), "."), call)
-    }
-  )
+# One native call for a raw vector, a character vector or a list of raw
+# vectors; a text too long for an R string is its limit error.
+encode <- function(x, options, call) {
+  out <- .External(quorix_ext_encode, call, x, options)
   if (!is.raw(x)) names(out) <- names(x)
   out
 }
@@ -123,7 +107,7 @@ encode <- function(x, mode, flags, call) {
 #' rawToChar(qx_decode_base64(qx_encode_base64("caf\u00e9"))[[1]])
 qx_decode_hex <- function(x) {
   check_character(x)
-  decode(x, 0L, 0L, FALSE, "hexadecimal", environment())
+  decode(x, list(encoding = "hex"), "hexadecimal", environment())
 }
 
 #' @rdname qx_decode_hex
@@ -133,14 +117,15 @@ qx_decode_base64 <- function(x, url = FALSE, pad = TRUE, ignore_space = FALSE) {
   check_flag(url)
   check_flag(pad)
   check_flag(ignore_space)
-  decode(x, 1L, base64_flags(url, pad), ignore_space, "base64", environment())
+  decode(x, list(encoding = "base64", url = url, pad = pad, ignore_space = ignore_space), "base64",
+         environment())
 }
 
-decode <- function(x, mode, flags, ignore_space, what, call) {
-  res <- .External(quorix_ext_decode, x, mode, flags, ignore_space)
+decode <- function(x, options, what, call) {
+  res <- .External(quorix_ext_decode, call, x, options)
   failed <- res[[2]]
   if (length(x) <= .Machine$integer.max) failed <- as.integer(failed)
-  hint <- if (what == "base64" && !ignore_space) space_hint(x[failed], mode, flags)
+  hint <- if (identical(options$ignore_space, FALSE)) space_hint(x[failed], options, call)
   out <- report_problems(res[[1]], failed, x[failed], call, what, expected_text(what), hint = hint)
   names(out) <- names(x)
   out
@@ -149,18 +134,13 @@ decode <- function(x, mode, flags, ignore_space, what, call) {
 # Base64 wrapped in lines (PEM and MIME write 64 or 76 characters a line)
 # fails only for its white space: when some of the `failed` texts decode
 # with white space skipped, the line of the warning that says so.
-space_hint <- function(failed, mode, flags) {
+space_hint <- function(failed, options, call) {
   spaced <- failed[grepl("[ \t\n\v\f\r]", failed)]
   if (length(spaced) == 0L) return(NULL)
-  again <- .External(quorix_ext_decode, spaced, mode, flags, TRUE)
+  options$ignore_space <- TRUE
+  again <- .External(quorix_ext_decode, call, spaced, options)
   fixed <- length(spaced) - length(again[[2]])
   if (fixed == 0L) return(NULL)
   sprintf(paste0("  %s of them only for white space, such as the line breaks of PEM or MIME text: ",
                  "`ignore_space = TRUE` reads it."), format_count(fixed))
-}
-
-# The codec flags: 1 selects the URL alphabet, 2 drops (or stops requiring)
-# the padding.
-base64_flags <- function(url, pad) {
-  as.integer(url) + 2L * as.integer(!pad)
 }

@@ -67,7 +67,7 @@ qx_format_double <- function(x, exponent = FALSE, point_zero = FALSE, digits = N
     .Call(quorix_format_double, as.double(unclass(x)), as.integer(exponent) + 2L * point_zero)
   } else {
     check_fixed_digits(digits, exponent, point_zero)
-    format_fixed(as.double(unclass(x)), as.integer(digits))
+    format_fixed(as.double(unclass(x)), as.integer(digits), environment())
   }
   names(out) <- names(x)
   out
@@ -75,4 +75,6 @@ qx_format_double <- function(x, exponent = FALSE, point_zero = FALSE, digits = N
 
 # Fixed decimals: the exact value rounded half to even to `digits` decimals,
 # "NaN", "Inf" and "-Inf" for the others, NA for NA.
-format_fixed <- function(x, digits) .External(quorix_ext_format_fixed, x, digits)
+format_fixed <- function(x, digits, call) {
+  .External(quorix_ext_format_fixed, call, x, list(digits = digits))
+}

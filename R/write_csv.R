@@ -127,14 +127,17 @@
 #'   write that takes more than about two seconds; by default when R is
 #'   interactive.
 #' @return `qx_write_csv()` returns `x` invisibly; `qx_format_csv()` returns
-#'   the text as one string marked UTF-8.
+#'   the text as one string marked UTF-8, made in memory (no file is
+#'   written).
 #' @section Errors:
 #' An argument of the wrong type or value, a column of a type the writer
 #' does not write, or a text it cannot write (see Columns and Quoting) is an
 #' error of class `quorix_error_arg` (and `quorix_error`) that names it (a
 #' text by its column and row), raised before anything is written. A file
 #' that cannot be opened or written is an error of class `quorix_error_io`
-#' that names `file`.
+#' that names `file`; an interrupt or a time limit during a write stays what
+#' it is. A text too long for one R string (2^31 - 1 bytes) is an error of
+#' class `quorix_error_limit` in `qx_format_csv()`.
 #' @seealso [qx_type_convert()] to read the text back exactly (after reading
 #'   it as text); `readr::write_csv()`, `data.table::fwrite()` and
 #'   [utils::write.csv()].
@@ -181,30 +184,14 @@ qx_format_csv <- function(x, delim = ",", na = "", quote = c("needed", "all", "n
   call <- environment()
   plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
   csv_check_text(plan, call)
-  staged <- tempfile("qx-format-", fileext = ".csv")
-  on.exit(unlink(staged), add = TRUE)
-  out <- csv_open(staged, "new", FALSE)
-  if (is.character(out)) csv_abort_open("the text's temporary file", out, call)
-  csv_write_all(plan, out, FALSE, "the text's temporary file", call)
-  size <- file.size(staged)
-  if (size > .Machine$integer.max) {
-    abort_limit(sprintf("The text of `x` has %.0f bytes, more than one R string can hold; write it with qx_write_csv().", size), call)
-  }
-  text <- if (size == 0) "" else rawToChar(readBin(staged, "raw", size))
-  Encoding(text) <- "UTF-8"
-  text
+  csv_write(plan, "text", NULL, c(0, plan$n_row), TRUE, call)
 }
 
 # ---- plan ----------------------------------------------------------------------
 
-# Column kinds of the native writer (write_csv.inc).
-CSV_KIND <- c(logical = 0L, integer = 1L, double = 2L, character = 3L, factor = 4L, date = 5L,
-              datetime = 6L, integer64 = 7L)
-CSV_QUOTE <- c(needed = 0L, all = 1L, none = 2L)
-
 # Everything the native writer needs, every argument checked: the columns as
-# the writer reads them, their kinds, factor levels and decimals, the header
-# and the options.
+# the writer reads them, their factor levels, their names, and the writer's
+# options by name (the column kinds, decimals and names among them).
 csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, call) {
   if (!is.data.frame(x)) abort_must("x", "a data frame", x, call)
   check_delim(delim, call = call)
@@ -219,12 +206,12 @@ csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, c
   n_col <- length(columns)
   n_row <- nrow(x)
   labels <- if (is.null(names(x))) rep("", n_col) else names(x)
-  kinds <- integer(n_col)
+  kinds <- character(n_col)
   levels <- vector("list", n_col)
   for (j in seq_len(n_col)) {
     col <- columns[[j]]
     kind <- csv_column_kind(col, labels[j], n_row, call)
-    if (kind == CSV_KIND[["factor"]]) {
+    if (kind == "factor") {
       levels[j] <- list(levels(col))
       col <- unclass(col)
     } else if (inherits(col, "POSIXlt")) {
@@ -237,21 +224,11 @@ csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, c
   # A one-column table writes a missing value as NA when `na` is empty: an
   # empty line would be skipped by readers, and the row lost.
   na_text <- if (n_col == 1L && !nzchar(na)) "NA" else na
-  list(columns = unname(columns), kinds = kinds, levels = levels, labels = labels,
-       digits = csv_digits(digits, labels, kinds, columns, call),
-       header = if (col_names) labels else NULL, n_row = n_row,
-       options = list(delim, na_text, CSV_QUOTE[[quote]], eol, bom, csv_zone(locale$tz, kinds, call),
-                      isTRUE(l10n_info()[["UTF-8"]])),
-       bom = bom)
-}
-
-# The zone the native writer writes date-times in: NULL for UTC (the plain
-# "Z" text) or when no column is a date-time, else `tz`, checked against the
-# database here (an unknown zone is the classed error naming `tz`).
-csv_zone <- function(tz, kinds, call) {
-  if (identical(tz, "UTC") || !any(kinds == CSV_KIND[["datetime"]])) return(NULL)
-  format_datetime_in_zone(0, tz, TRUE, NULL, call)
-  tz
+  list(columns = unname(columns), levels = levels, n_row = n_row, bom = bom,
+       options = list(kinds = kinds, digits = csv_digits(digits, labels, kinds, columns, call),
+                      names = labels, col_names = if (col_names) labels, delim = delim,
+                      na = na_text, quote = quote, eol = eol, bom = bom, tz = locale$tz,
+                      native_utf8 = isTRUE(l10n_info()[["UTF-8"]])))
 }
 
 # The writer's kind of one column, or an error naming it.
@@ -262,30 +239,28 @@ csv_column_kind <- function(col, label, n_row, call) {
   }
   if (is.null(dim(col)) && inherits(col, "AsIs")) col <- unclass(col)
   if (!is.null(dim(col)) || is.data.frame(col)) refuse("Columns must be plain vectors, not matrices or data frames.")
-  if (inherits(col, "integer64") && typeof(col) == "double") return(CSV_KIND[["integer64"]])
-  if (is.factor(col)) return(CSV_KIND[["factor"]])
+  if (inherits(col, "integer64") && typeof(col) == "double") return("integer64")
+  if (is.factor(col)) return("factor")
   number <- typeof(col) %in% c("double", "integer")
-  if (inherits(col, "Date") && number) return(CSV_KIND[["date"]])
-  if (inherits(col, "POSIXct") && number) return(CSV_KIND[["datetime"]])
-  if (inherits(col, "POSIXlt")) return(CSV_KIND[["datetime"]])
-  if (inherits(col, "difftime") && number) {
-    return(if (is.integer(col)) CSV_KIND[["integer"]] else CSV_KIND[["double"]])
-  }
+  if (inherits(col, "Date") && number) return("date")
+  if (inherits(col, "POSIXct") && number) return("datetime")
+  if (inherits(col, "POSIXlt")) return("datetime")
+  if (inherits(col, "difftime") && number) return(if (is.integer(col)) "integer" else "double")
   if (is.object(col) && !is.character(col)) {
     refuse("Convert it to a plain vector first, for example with as.character() or as.numeric().")
   }
   kind <- switch(typeof(col), logical = "logical", integer = "integer", double = "double",
                  character = "character", NULL)
   if (is.null(kind)) refuse("The writer takes logical, integer, double, character, factor, Date, POSIXct, difftime and integer64 columns.")
-  CSV_KIND[[kind]]
+  kind
 }
 
 # Fixed decimals per column: -1 (exact) unless `digits` asks.
 csv_digits <- function(digits, labels, kinds, columns, call) {
   out <- rep(-1L, length(kinds))
   if (is.null(digits)) return(out)
-  is_double <- kinds == CSV_KIND[["double"]]
-  is_datetime <- kinds == CSV_KIND[["datetime"]]
+  is_double <- kinds == "double"
+  is_datetime <- kinds == "datetime"
   whole <- is_plain_number(digits) && !anyNA(digits) && all(digits == trunc(digits))
   if (!whole || length(digits) == 0L) {
     abort_arg(sprintf("`digits` must be NULL, a whole number, or whole numbers named by columns, not %s.",
@@ -330,28 +305,27 @@ csv_digits <- function(digits, labels, kinds, columns, call) {
 # moves and the calls cost nothing next to the formatting.
 CSV_CHUNK_CELLS <- 2^20
 
+# One call of the native writer over rows rows[1] .. rows[2] - 1 (0-based):
+# `output` "check", "text" or "file" (into `target`, an open file); `first`
+# says whether the header and the byte-order mark, when asked, come first.
+# `file` is the user's name of the file, for the error of a failed write.
+csv_write <- function(plan, output, target, rows, first, call, file = "") {
+  options <- plan$options
+  options$output <- output
+  options$rows <- rows
+  if (!first) options["col_names"] <- list(NULL)
+  options$bom <- first && plan$bom
+  options$file <- file
+  .External(quorix_ext_write_csv, call, target, plan$columns, plan$levels, options)
+}
+
 # Refuses, before any file is touched, the first text of the table (names,
 # then row by row) that the writer cannot write: text that is not UTF-8, and
-# with `quote = "none"` a field that would not read back unquoted.
+# with `quote = "none"` a field that would not read back unquoted; and a zone
+# the database does not have, when a column is a date-time.
 csv_check_text <- function(plan, call) {
-  found <- .External(quorix_ext_write_csv, NULL, plan$columns, plan$kinds, plan$levels, plan$digits,
-                     c(0, plan$n_row), plan$header, plan$options)
-  if (is.null(found)) return(invisible())
-  j <- found[[1]]
-  where <- if (j == 0) {
-    "`na`"
-  } else if (found[[2]] == 0) {
-    sprintf("The name of column %d of `x`", j)
-  } else {
-    sprintf("Column `%s` of `x` in row %.0f", plan$labels[j], found[[2]])
-  }
-  none <- "; `quote = \"none\"` cannot write it (use `quote = \"needed\"`)."
-  abort_arg(switch(found[[3]],
-    sprintf("%s is not valid UTF-8 text. Mark its encoding with Encoding() or convert it with iconv() first.", where),
-    sprintf("%s holds the delimiter, a double quote or a line end%s", where, none),
-    sprintf("%s is the text of a missing value (%s)%s", where, describe_scalar(plan$options[[2]]), none),
-    sprintf("%s is empty and alone on its line, an empty line that readers skip%s", where, none)
-  ), call)
+  csv_write(plan, "check", NULL, c(0, plan$n_row), TRUE, call)
+  invisible()
 }
 
 # Writes the table over `target` (a regular file of one link, or a new one)
@@ -364,18 +338,17 @@ csv_replace <- function(plan, target, gz, progress, file, call) {
   info <- csv_stat(target, file, call)
   if (is.null(info) || (info$kind == "file" && info$links == 1)) {
     staged <- tempfile(".qx-write-", tmpdir = dirname(target), fileext = if (gz) ".gz" else ".csv")
-    out <- csv_open(staged, "new", gz, if (is.null(info)) -1L else info$mode)
-    if (!is.character(out)) {
+    # Where the folder refuses a new file, an existing file is written in place.
+    out <- csv_open(staged, "new", gz, file, call, mode = if (is.null(info)) -1L else info$mode,
+                    fallback = !is.null(info))
+    if (!is.null(out)) {
       on.exit(unlink(staged), add = TRUE)
       csv_write_all(plan, out, progress, file, call)
-      failure <- csv_file("rename", staged, target)
-      if (!is.null(failure)) abort_io(sprintf("Cannot replace `%s` with the written file: %s.", file, failure), call)
+      csv_file("rename", staged, file, call, to = target)
       return(invisible())
     }
-    if (is.null(info) || !out[[2]] %in% c("EACCES", "EPERM", "EROFS")) csv_abort_open(file, out, call)
   }
-  out <- csv_open(target, if (info$kind == "file") "truncate" else "stream", gz)
-  if (is.character(out)) csv_abort_open(file, out, call)
+  out <- csv_open(target, if (info$kind == "file") "truncate" else "stream", gz, file, call)
   csv_write_all(plan, out, progress, file, call)
 }
 
@@ -386,20 +359,19 @@ csv_append <- function(plan, target, gz, progress, file, call) {
   plan$bom <- FALSE
   info <- csv_stat(target, file, call)
   stream <- !is.null(info) && info$kind != "file"
-  lead <- if (!is.null(info) && !stream && csv_last_line_open(target, gz, info$size)) plan$options[[4]]
-  out <- csv_open(target, if (stream) "stream" else "append", gz)
-  if (is.character(out)) csv_abort_open(file, out, call)
+  lead <- if (!is.null(info) && !stream && csv_last_line_open(target, gz, info$size)) plan$options$eol
+  out <- csv_open(target, if (stream) "stream" else "append", gz, file, call)
   csv_write_all(plan, out, progress, file, call, lead)
 }
 
 # Writes `lead` (text, or NULL) and the plan's rows to the open file `out`,
 # then closes it; every write and the close are checked, and a failure is
-# the I/O error naming `file`. On any error the file is closed.
+# the I/O error naming `file`. On any way out the file is closed.
 csv_write_all <- function(plan, out, progress, file, call, lead = NULL) {
-  on.exit(csv_file("close", out), add = TRUE)
-  if (!is.null(lead)) csv_check_io(csv_file("write", out, charToRaw(lead)), file, call)
+  on.exit(csv_file("discard", out, file, call), add = TRUE)
+  if (!is.null(lead)) csv_file("write", out, file, call, text = charToRaw(lead))
   csv_write_chunks(plan, out, progress, file, call)
-  csv_check_io(csv_file("close", out), file, call)
+  csv_file("close", out, file, call)
 }
 
 # Writes the plan's rows to the open file `out`, one native call per chunk
@@ -408,7 +380,6 @@ csv_write_chunks <- function(plan, out, progress, file, call) {
   n <- plan$n_row
   per_chunk <- max(1, floor(CSV_CHUNK_CELLS / max(1L, length(plan$columns))))
   starts <- if (n == 0) 0 else seq(0, n - 1, by = per_chunk)
-  options <- plan$options
   bar <- NULL
   if (progress && length(starts) > 1L && requireNamespace("cli", quietly = TRUE)) {
     # cli shows the bar only once the write has taken two seconds.
@@ -417,11 +388,7 @@ csv_write_chunks <- function(plan, out, progress, file, call) {
   for (k in seq_along(starts)) {
     from <- starts[k]
     to <- min(n, from + per_chunk)
-    first <- k == 1L
-    options[[5]] <- first && plan$bom
-    failure <- .External(quorix_ext_write_csv, out, plan$columns, plan$kinds, plan$levels, plan$digits,
-                         c(from, to), if (first) plan$header else NULL, options)
-    csv_check_io(failure, file, call)
+    csv_write(plan, "file", out, c(from, to), k == 1L, call, file)
     if (!is.null(bar)) cli::cli_progress_update(id = bar, set = to)
   }
   invisible()
@@ -429,32 +396,25 @@ csv_write_chunks <- function(plan, out, progress, file, call) {
 
 # ---- the file ------------------------------------------------------------------
 
-csv_file <- function(op, x, arg = NULL) .External(quorix_ext_csv_file, op, x, arg)
-
-# An open file (see csv_file.inc for `how`), or character c(words, errno name).
-csv_open <- function(path, how, gz, mode = -1L) csv_file("open", path, list(how, gz, as.integer(mode)))
-
-abort_io <- function(message, call) {
-  rlang::abort(message, class = c("quorix_error_io", "quorix_error"), call = call)
+# One file operation (see csv_file.inc); a failure is the I/O error naming
+# `file`, the user's name of the file.
+csv_file <- function(op, x, file, call, ...) {
+  .External(quorix_ext_csv_file, call, x, list(op = op, file = file, ...))
 }
 
-csv_abort_open <- function(file, failure, call) {
-  abort_io(sprintf("Cannot open `%s` for writing: %s.", file, failure[[1]]), call)
-}
-
-csv_check_io <- function(failure, file, call) {
-  if (!is.null(failure)) abort_io(sprintf("Cannot write `%s`: %s.", file, failure), call)
+# An open file (see csv_file.inc for `how`), or with `fallback` NULL where
+# the folder refuses a new file.
+csv_open <- function(path, how, gz, file, call, mode = -1L, fallback = FALSE) {
+  csv_file("open", path, file, call, how = how, gz = gz, mode = as.integer(mode), fallback = fallback)
 }
 
 # What is at `path` (links followed): NULL when nothing, else list(kind, links,
-# mode, size) with kind "file", "fifo", "device", "directory" or "other".
+# mode, size) with kind "file", "fifo", "device" or "other" (a directory is
+# the argument error).
 csv_stat <- function(path, file, call) {
-  info <- csv_file("stat", path)
-  if (is.character(info)) abort_io(sprintf("Cannot write `%s`: %s.", file, info), call)
-  if (is.null(info)) return(NULL)
-  kind <- c("file", "fifo", "device", "directory", "other")[info[[1]]]
-  if (kind == "directory") abort_arg(sprintf("`file` is a directory: \"%s\".", file), call)
-  list(kind = kind, links = info[[2]], mode = info[[3]], size = info[[4]])
+  info <- csv_file("stat", path, file, call)
+  if (!is.null(info) && info$kind == "directory") abort_arg(sprintf("`file` is a directory: \"%s\".", file), call)
+  info
 }
 
 # The file a path finally names, its symbolic links followed (a relative
@@ -542,12 +502,13 @@ check_single_text <- function(x, arg, call) {
   }
 }
 
+# The quote mode is a single string; which strings are modes the native
+# writer's table says (checked with the table's text, before any file is
+# touched).
 check_quote_mode <- function(quote, call) {
-  if (identical(quote, c("needed", "all", "none"))) return("needed")
-  if (!is_plain(quote, is.character) || length(quote) != 1L || is.na(quote) ||
-      !quote %in% names(CSV_QUOTE)) {
-    abort_arg(sprintf("`quote` must be \"needed\", \"all\" or \"none\", not %s.",
-                      describe_scalar(quote)), call)
+  quote <- choose_default(quote, c("needed", "all", "none"))
+  if (!is_plain(quote, is.character) || length(quote) != 1L || is.na(quote)) {
+    abort_arg(sprintf("`quote` must be a single string, not %s.", describe_scalar(quote)), call)
   }
   quote
 }

@@ -81,7 +81,8 @@ interactive.}
 }
 \value{
 \code{qx_write_csv()} returns \code{x} invisibly; \code{qx_format_csv()} returns
-the text as one string marked UTF-8.
+the text as one string marked UTF-8, made in memory (no file is
+written).
 }
 \description{
 Writes a data frame (a plain data frame, a tibble or a data.table) as CSV
@@ -191,7 +192,9 @@ does not write, or a text it cannot write (see Columns and Quoting) is an
 error of class \code{quorix_error_arg} (and \code{quorix_error}) that names it (a
 text by its column and row), raised before anything is written. A file
 that cannot be opened or written is an error of class \code{quorix_error_io}
-that names \code{file}.
+that names \code{file}; an interrupt or a time limit during a write stays what
+it is. A text too long for one R string (2^31 - 1 bytes) is an error of
+class \code{quorix_error_limit} in \code{qx_format_csv()}.
 }
 
 \examples{

@@ -11,3 +11,4 @@
 #include "ext/parse_datetime_tz.inc"
 #include "ext/decode.inc"
 #include "ext/format_fixed.inc"
+#include "ext/encode.inc"

@@ -10,8 +10,8 @@
 // destructor lives only inside the noinline functions marked "no R" below:
 // they call nothing from R, catch every C++ exception, and hand back plain
 // numbers. The callables themselves are resolved on first use with
-// R_GetCCallable, which succeeds because the R side loads tzdb's namespace
-// before the first call (see R/timezone.R).
+// R_GetCCallable, which succeeds because quorix's namespace imports tzdb's,
+// and the database is initialised once, when quorix is loaded (R/zzz.R).
 #ifndef QUORIX_EXT_TZ_H
 #define QUORIX_EXT_TZ_H
 
@@ -25,6 +25,7 @@
 #include "core/datetime.h"
 #include "core/datetime_exact.h"
 #include "core/datetime_format.h"
+#include "ext/options.h"
 
 // R's headers would define function-like macros with common names
 // (`length`, `error`) that the C++ library headers under tzdb's use as member
@@ -79,14 +80,43 @@ struct qx_tz {
 // forward to the transition instant, backward to one second before it (the
 // last whole second of the wall time before the gap, as clock gives at
 // second precision). A rolled time drops its fraction; a shifted one keeps it.
+// The "error" policies convert such a time as "NA" does; the routine that
+// reads the text then raises the error.
 enum qx_tz_nonexistent {
     QX_TZ_GAP_NA = 0,
     QX_TZ_GAP_SHIFT_FORWARD = 1,
     QX_TZ_GAP_SHIFT_BACKWARD = 2,
     QX_TZ_GAP_ROLL_FORWARD = 3,
-    QX_TZ_GAP_ROLL_BACKWARD = 4
+    QX_TZ_GAP_ROLL_BACKWARD = 4,
+    QX_TZ_GAP_ERROR = 5
 };
-enum qx_tz_ambiguous { QX_TZ_OVERLAP_EARLIEST = 0, QX_TZ_OVERLAP_LATEST = 1, QX_TZ_OVERLAP_NA = 2 };
+enum qx_tz_ambiguous {
+    QX_TZ_OVERLAP_EARLIEST = 0,
+    QX_TZ_OVERLAP_LATEST = 1,
+    QX_TZ_OVERLAP_NA = 2,
+    QX_TZ_OVERLAP_ERROR = 3
+};
+
+// The policies' names, as the option `nonexistent` and `ambiguous` take
+// them: clock's, in its spelling with "-" too.
+static constexpr qx_choice QX_TZ_NONEXISTENT_CHOICES[] = {
+    {"NA", QX_TZ_GAP_NA},
+    {"shift_forward", QX_TZ_GAP_SHIFT_FORWARD},
+    {"shift_backward", QX_TZ_GAP_SHIFT_BACKWARD},
+    {"roll_forward", QX_TZ_GAP_ROLL_FORWARD},
+    {"roll_backward", QX_TZ_GAP_ROLL_BACKWARD},
+    {"error", QX_TZ_GAP_ERROR},
+    {"shift-forward", QX_TZ_GAP_SHIFT_FORWARD},
+    {"shift-backward", QX_TZ_GAP_SHIFT_BACKWARD},
+    {"roll-forward", QX_TZ_GAP_ROLL_FORWARD},
+    {"roll-backward", QX_TZ_GAP_ROLL_BACKWARD},
+};
+static constexpr qx_choice QX_TZ_AMBIGUOUS_CHOICES[] = {
+    {"earliest", QX_TZ_OVERLAP_EARLIEST},
+    {"latest", QX_TZ_OVERLAP_LATEST},
+    {"NA", QX_TZ_OVERLAP_NA},
+    {"error", QX_TZ_OVERLAP_ERROR},
+};
 
 // Outcome of a local time's conversion.
 enum qx_tz_local_status {
@@ -159,27 +189,50 @@ enum qx_tz_local_status {
 
 // ---- a zone for one call -------------------------------------------------
 
-// Looks the zone named by the R string `name` up and readies its caches.
-// Returns false, leaving *tz unusable, when the database has no such zone:
-// the routine then returns a value that makes its R function raise the
-// classed error naming `tz` (an R error from here would carry the wrong
-// call). May allocate with R_alloc, so call it before any object with a
-// destructor exists in the caller's frame (the routines hold none).
-[[nodiscard]] static inline bool qx_tz_open(SEXP name, qx_tz *tz) {
-    if (TYPEOF(name) != STRSXP || XLENGTH(name) != 1 || STRING_ELT(name, 0) == NA_STRING) return false;
+// Looks the zone named by the string element `name` (a CHARSXP) up and
+// readies its caches. Returns false, leaving *tz unusable, when the database
+// has no such zone. May allocate with R_alloc, so call it before any object
+// with a destructor exists in the caller's frame (the routines hold none).
+[[nodiscard]] static inline bool qx_tz_open_char(SEXP name, qx_tz *tz) {
     // Resolve the callables here, where an R error is harmless: tzdb's
     // wrappers resolve them on first use, inside frames that hold strings.
     (void)R_GetCCallable("tzdb", "api_locate_zone");
     (void)R_GetCCallable("tzdb", "api_get_sys_info");
     (void)R_GetCCallable("tzdb", "api_get_local_info");
-    SEXP s = STRING_ELT(name, 0);
     const date::time_zone *zone;
-    if (!qx_tz_locate(R_CHAR(s), (size_t)LENGTH(s), &zone)) return false;
+    if (!qx_tz_locate(R_CHAR(name), (size_t)LENGTH(name), &zone)) return false;
     tz->zone = zone;
     tz->utc = (qx_tz_set *)R_alloc(2 * QX_TZ_SLOTS, sizeof(qx_tz_set));
     tz->local = tz->utc + QX_TZ_SLOTS;
     memset(tz->utc, 0, 2 * QX_TZ_SLOTS * sizeof(qx_tz_set));
     return true;
+}
+
+// The same for the zone named by a character vector of one string.
+[[nodiscard]] static inline bool qx_tz_open(SEXP name, qx_tz *tz) {
+    if (TYPEOF(name) != STRSXP || XLENGTH(name) != 1 || STRING_ELT(name, 0) == NA_STRING) return false;
+    return qx_tz_open_char(STRING_ELT(name, 0), tz);
+}
+
+// The zone named by the string element `name`, which the user gave as the
+// argument `arg`: opened into *zone and returned, or null for "UTC", which
+// has no transitions and is converted without the database, so in every
+// year. A name the database does not have is the user's argument error,
+// raised here, where the zone is opened.
+static inline qx_tz *qx_tz_open_arg(SEXP frame, SEXP name, const char *arg, qx_tz *zone) {
+    if (strcmp(R_CHAR(name), "UTC") == 0) return nullptr;
+    if (!qx_tz_open_char(name, zone))
+        qx_abort(frame, QX_ABORT_ARG,
+                 "`%s` must be a time zone name of the tz database, such as \"UTC\" or \"America/New_York\", "
+                 "not \"%.200s\". See tzdb::tzdb_names().",
+                 arg, R_CHAR(name));
+    return zone;
+}
+
+// The zone of the string option `name` (named as the user's argument), as
+// qx_tz_open_arg opens it.
+static inline qx_tz *qx_opt_zone(SEXP frame, SEXP options, const char *name, qx_tz *zone) {
+    return qx_tz_open_arg(frame, qx_opt_string(frame, options, name), name, zone);
 }
 
 // Whether `name` is the string "UTC": a zone without transitions, which the
@@ -253,11 +306,11 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
 
 // The instant (whole seconds since the epoch) of local time lt (whole
 // seconds since 1970-01-01T00:00:00 on the zone's wall clock), in *utc.
-// A local time in a spring gap gives QX_TZ_LOCAL_GAP under QX_TZ_GAP_NA,
+// A local time in a spring gap gives QX_TZ_LOCAL_GAP under QX_TZ_GAP_NA (and _ERROR),
 // else the instant the policy gives (see qx_tz_nonexistent), with
 // QX_TZ_LOCAL_ROLLED for the rolling policies. A local time in an autumn
 // overlap gives its earlier or later instant, or QX_TZ_LOCAL_OVERLAP under
-// QX_TZ_OVERLAP_NA. Local times outside the database's years, or a failing
+// QX_TZ_OVERLAP_NA (and _ERROR). Local times outside the database's years, or a failing
 // database, give QX_TZ_LOCAL_RANGE. *utc is written only on QX_TZ_LOCAL_OK
 // and QX_TZ_LOCAL_ROLLED.
 [[nodiscard]] static inline qx_tz_local_status qx_tz_local_to_utc(qx_tz *tz, int64_t lt,
@@ -290,7 +343,7 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
         default: return QX_TZ_LOCAL_GAP;
         }
     }
-    if (overlap == QX_TZ_OVERLAP_NA) return QX_TZ_LOCAL_OVERLAP;
+    if (overlap == QX_TZ_OVERLAP_NA || overlap == QX_TZ_OVERLAP_ERROR) return QX_TZ_LOCAL_OVERLAP;
     *utc = lt - (overlap == QX_TZ_OVERLAP_EARLIEST ? first.offset : second.offset);
     return QX_TZ_LOCAL_OK;
 }
@@ -374,8 +427,8 @@ static inline size_t qx_format_instant(char *dst, qx_tz *tz, double seconds, int
 enum qx_tz_parse_status {
     QX_TZ_PARSED = 0,
     QX_TZ_UNREADABLE = 1,  // not a date-time (in the format)
-    QX_TZ_NONEXISTENT = 2, // a wall time the zone skips, under nonexistent = "NA"
-    QX_TZ_AMBIGUOUS = 3,   // a wall time the zone repeats, under ambiguous = "NA"
+    QX_TZ_NONEXISTENT = 2, // a wall time the zone skips, under nonexistent = "NA" or "error"
+    QX_TZ_AMBIGUOUS = 3,   // a wall time the zone repeats, under ambiguous = "NA" or "error"
     QX_TZ_OUT_OF_RANGE = 4 // outside the years the database covers
 };
 

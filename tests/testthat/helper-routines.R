@@ -107,15 +107,17 @@ representative_ext_calls <- function() {
   list(
     quorix_ext_iso_week = list(globalenv(), c(0, 19782.5, NA, 1e10)),
     quorix_ext_date_from_iso_week = list(globalenv(), c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
-    quorix_ext_format_datetime = list(c(0, 1.5, -0.5, NA, Inf, 1e-300), -1L),
-    # NULL for the file: the pass that checks the text and writes nothing.
-    quorix_ext_write_csv = list(NULL, list(c(1.5, NA), c("a\"b", NA)), c(2L, 3L),
-                                list(NULL, NULL), c(-1L, -1L), c(0, 2), c("x", "y"),
-                                list(",", "", 0L, "\n", FALSE, NULL, TRUE)),
-    quorix_ext_format_datetime_tz = list(c(0, 1.5, NA, Inf), "America/New_York", TRUE, -1L),
-    quorix_ext_parse_datetime_tz = list(c("2024-03-10 02:30", "2024-01-01", "x", NA),
-                                        "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE),
-    quorix_ext_decode = list(c("Zm9v", "Zm\n9v", "Zm9", NA, ""), 1L, 0L, TRUE),
+    quorix_ext_format_datetime = list(globalenv(), c(0, 1.5, -0.5, NA, Inf, 1e-300),
+                                      list(digits = NULL, tz = "America/New_York", offset = TRUE)),
+    # The text of a table, in memory.
+    quorix_ext_write_csv = list(globalenv(), NULL, list(c(1.5, NA), c("a\"b", NA), c(0, 1e9)),
+                                list(NULL, NULL, NULL), csv_writer_options()),
+    quorix_ext_parse_datetime_tz = list(globalenv(), c("2024-03-10 02:30", "2024-01-01", "x", NA),
+                                        list(tz = "America/New_York", nonexistent = "NA",
+                                             ambiguous = "earliest", format = NULL, na = c("", "NA"),
+                                             trim = TRUE, as_date = FALSE)),
+    quorix_ext_decode = list(globalenv(), c("Zm9v", "Zm\n9v", "Zm9", NA, ""),
+                             list(encoding = "base64", url = FALSE, pad = TRUE, ignore_space = TRUE)),
     quorix_ext_parse = list(globalenv(), c("1,5", " 2 ", "x", "NA", NA),
                             parse_options("double", decimal_mark = ",", grouping_mark = ".")),
     quorix_ext_type_convert = list(globalenv(),
@@ -126,9 +128,20 @@ representative_ext_calls <- function() {
                                                         grouping_mark = ",", tz = "America/New_York",
                                                         col_format = c(NA, NA, NA, "%d/%m/%Y", NA),
                                                         col_tz = c(NA, NA, NA, NA, "Europe/Paris"))),
-    quorix_ext_format_fixed = list(c(0.125, NA, NaN, -Inf), 2L),
-    quorix_ext_csv_file = list("stat", tempdir(), NULL)
+    quorix_ext_format_fixed = list(globalenv(), c(0.125, NA, NaN, -Inf), list(digits = 2L)),
+    quorix_ext_csv_file = list(globalenv(), tempdir(), list(op = "stat", file = "dir")),
+    quorix_ext_encode = list(globalenv(), list(as.raw(1:5), NULL, raw(0)),
+                             list(encoding = "base64", url = TRUE, pad = FALSE))
   )
+}
+
+# The CSV writer's options for a table of a double, a text and a date-time
+# column, written as text.
+csv_writer_options <- function(output = "text", rows = c(0, 2)) {
+  list(output = output, rows = rows, kinds = c("double", "character", "datetime"),
+       digits = c(-1L, -1L, 3L), names = c("x", "y", "t"), col_names = c("x", "y", "t"),
+       delim = ",", na = "", quote = "needed", eol = "\n", bom = FALSE, tz = "America/New_York",
+       native_utf8 = TRUE, file = "t.csv")
 }
 
 ext_routines <- local({

@@ -470,3 +470,16 @@ test_that("base64 wrapped in lines fails with a warning that points to ignore_sp
     expect_no_match(conditionMessage(w), "ignore_space", label = x)
   }
 })
+
+test_that("a list is encoded in one pass, and text past R's string limit is a limit error", {
+  x <- list(a = as.raw(c(0xfb, 0xff)), b = NULL, c = raw(0))
+  expect_identical(qx_encode_base64(x, url = TRUE, pad = FALSE), c(a = "-_8", b = NA, c = ""))
+  expect_identical(qx_encode_hex(x, upper = TRUE), c(a = "FBFF", b = NA, c = ""))
+  skip_on_cran()
+  big <- raw(2^30) # its hex text is one byte past the limit
+  for (input in list(big, list(as.raw(1), big))) {
+    err <- expect_error(qx_encode_hex(input), class = "quorix_error_limit")
+    expect_match(conditionMessage(err), "1073741824 bytes exceeds R's string length limit", fixed = TRUE)
+  }
+  expect_snapshot(qx_encode_hex(list(big)), error = TRUE)
+})

@@ -71,13 +71,19 @@ long_loops <- list(
   long_loop("quorix_ext_iso_week", long_days, function(f, x) .External(f, globalenv(), x), c(2^20, 2^25)),
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
             function(f, x) .External(f, globalenv(), x$year, x$week, x$day), c(2^20, 2^25)),
-  long_loop("quorix_ext_format_datetime", long_doubles, function(f, x) .External(f, x, -1L)),
-  long_loop("quorix_ext_format_datetime_tz", long_doubles,
-            function(f, x) .External(f, x, "America/New_York", TRUE, -1L)),
+  long_loop("quorix_ext_format_datetime", long_doubles,
+            function(f, x) .External(f, globalenv(), x, list(digits = NULL, tz = "UTC", offset = TRUE))),
+  long_loop("quorix_ext_format_datetime", long_doubles,
+            function(f, x) .External(f, globalenv(), x, list(digits = NULL, tz = "America/New_York", offset = TRUE))),
   long_loop("quorix_ext_parse_datetime_tz", local_times,
-            function(f, x) .External(f, x, "America/New_York", 0L, 0L, NULL, c("", "NA"), TRUE, FALSE)),
-  long_loop("quorix_ext_decode", long_text("hex"), function(f, x) .External(f, x, 0L, 0L, FALSE),
-            c(2^21, 2^21)),
+            function(f, x) .External(f, globalenv(), x,
+                                     list(tz = "America/New_York", nonexistent = "NA", ambiguous = "earliest",
+                                          format = NULL, na = c("", "NA"), trim = TRUE, as_date = FALSE))),
+  long_loop("quorix_ext_decode", long_text("hex"),
+            function(f, x) .External(f, globalenv(), x, list(encoding = "hex")), c(2^21, 2^21)),
+  # A list of raw vectors, one text each.
+  long_loop("quorix_ext_encode", function(n) rep_len(list(as.raw(1:24)), n),
+            function(f, x) .External(f, globalenv(), x, list(encoding = "hex", upper = FALSE))),
   long_loop("quorix_ext_parse", long_text("numbers"),
             function(f, x) .External(f, globalenv(), x, parse_options("double"))),
   # Decimal commas and seven-digit years, which R once rewrote string by
@@ -89,15 +95,23 @@ long_loops <- list(
   # A forced double column: one pass that reads every element.
   long_loop("quorix_ext_type_convert", long_text("numbers"),
             function(f, x) .External(f, globalenv(), list(x), type_convert_options("double"))),
-  long_loop("quorix_ext_format_fixed", long_doubles, function(f, x) .External(f, x, 40L)),
-  # Rows of one double column, written to a scratch file.
+  long_loop("quorix_ext_format_fixed", long_doubles,
+            function(f, x) .External(f, globalenv(), x, list(digits = 40L))),
+  # Rows of one double column, written to a scratch file and as text.
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
     path <- tempfile(fileext = ".csv")
     on.exit(unlink(path))
-    out <- .External(native("quorix_ext_csv_file"), "open", path, list("new", FALSE, -1L))
-    on.exit(.External(native("quorix_ext_csv_file"), "close", out, NULL), add = TRUE, after = FALSE)
-    .External(f, out, list(x), 2L, list(NULL), -1L, c(0, length(x)), NULL,
-              list(",", "", 0L, "\n", FALSE, NULL, TRUE))
+    file_op <- function(x, ...) .External(native("quorix_ext_csv_file"), globalenv(), x, list(file = path, ...))
+    out <- file_op(path, op = "open", how = "new", gz = FALSE, mode = -1L, fallback = FALSE)
+    on.exit(file_op(out, op = "discard"), add = TRUE, after = FALSE)
+    options <- csv_writer_options("file", c(0, length(x)))
+    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    .External(f, globalenv(), out, list(x), list(NULL), options)
+  }),
+  long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
+    options <- csv_writer_options("text", c(0, length(x)))
+    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    .External(f, globalenv(), NULL, list(x), list(NULL), options)
   })
 )
 

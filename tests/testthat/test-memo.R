@@ -157,8 +157,10 @@ test_that("the parsers read the same values with and without the memo", {
     }
     expect_same_as_no_memo_ext("quorix_ext_parse", globalenv(), x,
                                parse_options("double", na = "NA", trim = FALSE, decimal_mark = ","))
-    expect_same_as_no_memo_ext("quorix_ext_parse_datetime_tz", x, "America/New_York", 1L, 1L,
-                               NULL, c("", "NA"), TRUE, FALSE)
+    expect_same_as_no_memo_ext("quorix_ext_parse_datetime_tz", globalenv(), x,
+                               list(tz = "America/New_York", nonexistent = "shift_forward",
+                                    ambiguous = "latest", format = NULL, na = c("", "NA"), trim = TRUE,
+                                    as_date = FALSE))
     # Guessed and forced columns: a guess stops at its first failure.
     expect_same_as_no_memo_ext("quorix_ext_type_convert", globalenv(), list(x, x, x),
                                type_convert_options(c("guess", "double", "datetime")))

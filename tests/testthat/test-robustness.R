@@ -89,3 +89,87 @@ test_that("no entry point crashes, hangs or fails silently on hostile arguments"
     }
   }
 })
+
+# ---- the R layer's routines (.External)
+
+# The routines called the seam's way, with the caller's frame first: each
+# argument after the frame, and each entry of the named options list, is
+# replaced in turn by values of every wrong type and length, and each option
+# is left out once. Every call must give a value or raise a quorix_error
+# (never R's own error, a crash or a hang); then the representative call under
+# gctorture() must give what it gives without it. The frame itself is the
+# package's own (`environment()`), never swept. Runs in a child process.
+ext_child_script <- function(calls_file) {
+  sprintf('
+suppressPackageStartupMessages(library(quorix))
+calls <- readRDS("%s")
+wrong <- list(null = NULL, dbl0 = double(0), chr0 = character(0), int0 = integer(0),
+              dbl2 = c(1.5, 2), chr2 = c("a", "b"), lgl2 = c(TRUE, FALSE), int1 = 1L, dbl1 = 1.5,
+              chr1 = "x", na_chr = NA_character_, na = NA, true = TRUE, raw2 = as.raw(1:2),
+              list2 = list(1, "a"), unnamed = list(1), env = globalenv(), fun = sum)
+for (name in names(calls)) {
+  f <- get(name, envir = asNamespace("quorix"))
+  base <- calls[[name]]
+  run <- function(args) {
+    tryCatch({
+      do.call(.External, c(list(f), args))
+      "value"
+    }, quorix_error = function(e) "classed", error = function(e) paste("unclassed:", conditionMessage(e)))
+  }
+  outcomes <- character(0)
+  for (pos in seq_along(base)[-1]) {
+    for (w in wrong) {
+      args <- base
+      args[pos] <- list(w)
+      outcomes <- c(outcomes, run(args))
+    }
+    options <- base[[pos]]
+    if (is.list(options) && !is.null(names(options))) {
+      for (opt in names(options)) {
+        args <- base
+        args[[pos]] <- options[names(options) != opt]
+        outcomes <- c(outcomes, run(args))
+        for (w in wrong) {
+          args[[pos]] <- options
+          args[[pos]][opt] <- list(w)
+          outcomes <- c(outcomes, run(args))
+        }
+      }
+    }
+  }
+  bad <- unique(grep("^unclassed", outcomes, value = TRUE))
+  plain <- do.call(.External, c(list(f), base))
+  gctorture(TRUE)
+  tortured <- do.call(.External, c(list(f), base))
+  gctorture(FALSE)
+  cat(sprintf("%%s calls %%d values %%d classed %%d unclassed %%d torture %%s %%s\\n", name,
+              length(outcomes), sum(outcomes == "value"), sum(outcomes == "classed"), length(bad),
+              if (identical(plain, tortured)) "same" else "different", paste(bad, collapse = " | ")))
+}
+', calls_file)
+}
+
+test_that("the R layer's routines give a value or a classed error for every wrong argument and option", {
+  skip_on_cran()
+  skip_if(!nzchar(Sys.which("timeout")), "needs coreutils timeout")
+  calls <- Filter(function(args) is.environment(args[[1]]), representative_ext_calls())
+  calls_file <- tempfile(fileext = ".rds")
+  script <- tempfile(fileext = ".R")
+  on.exit(unlink(c(calls_file, script)))
+  saveRDS(calls, calls_file)
+  writeLines(ext_child_script(calls_file), script)
+  out <- suppressWarnings(system2(
+    "timeout", c(600, file.path(R.home("bin"), "Rscript"), "--vanilla", script), stdout = TRUE,
+    stderr = TRUE, env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":"))
+  ))
+  for (name in names(calls)) {
+    line <- grep(paste0("^", name, " calls "), out, value = TRUE)
+    expect(length(line) == 1, sprintf("%s: no result (child status %s):\n%s", name,
+                                      attr(out, "status") %||% 0L,
+                                      paste(utils::tail(out, 15), collapse = "\n")))
+    if (length(line) == 1) {
+      expect_match(line, " unclassed 0 ", fixed = TRUE, label = name)
+      expect_match(line, " torture same", fixed = TRUE, label = name)
+    }
+  }
+})

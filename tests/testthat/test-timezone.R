@@ -411,3 +411,17 @@ test_that("shifting keeps a fraction and rolling drops it; error policies raise 
   expect_error(parse_zone(text, "America/New_York", "shift forward"), class = "quorix_error_arg",
                regexp = "shift-forward")
 })
+
+test_that("zones are checked where they are opened and policies where they are read", {
+  expect_snapshot(error = TRUE, {
+    qx_format_datetime(0, tz = "Mars/Olympus_Mons")
+    qx_parse_datetime("2024-01-01", tz = "America/NewYork")
+    qx_parse_datetime("2024-01-01", tz = "America/New_York", nonexistent = "later")
+    qx_parse_datetime("2024-01-01", nonexistent = "later")
+    qx_parse_datetime("2024-01-01", ambiguous = c("earliest", "latest"))
+    qx_parse_datetime(c("2024-06-01", "2024-03-10 02:30"), tz = "America/New_York", nonexistent = "error")
+    qx_parse_datetime(c(a = "2024-11-03 01:30"), tz = "America/New_York", ambiguous = "error")
+  })
+  # A zone is not opened where no date-time needs it.
+  expect_identical(unclass(qx_parse_date("2024-03-10", format = "%Y-%m-%d")), 19792)
+})

@@ -533,7 +533,7 @@ test_that("columns the writer cannot write are refused by name before a byte is 
     list(list(delim = "\""), "`delim` must be a single ASCII character"),
     list(list(na = NA_character_), "`na` must be a single string"),
     list(list(na = "a,b"), "`na` must not hold"),
-    list(list(quote = "some"), "`quote` must be \"needed\""),
+    list(list(quote = "some"), "`quote` must be one of \"needed\", \"all\", \"none\""),
     list(list(eol = ""), "`eol` must be \"\\\\n\", \"\\\\r\\\\n\" or \"\\\\r\""),
     list(list(digits = 1075), "`digits` must be NULL or a whole number from 0 to 1074"),
     list(list(digits = c(a = 10)), "`digits` names column `a`, which is an integer vector"),
@@ -569,11 +569,36 @@ test_that("an interrupted write leaves the target as it was, no file beside it, 
     setTimeLimit(elapsed = 0.3, transient = TRUE)
     err <- tryCatch(qx_write_csv(df, path), error = function(e) e)
     setTimeLimit(elapsed = Inf)
+    # The time limit stays R's own error: nothing takes it for a failed write.
     expect_s3_class(err, "error")
+    expect_false(inherits(err, "quorix_error"))
+    expect_match(conditionMessage(err), "time limit", fixed = TRUE)
   }
   expect_identical(length(list.files("/proc/self/fd")), fds)
   expect_identical(readLines(target), "old")
   expect_identical(list.files(dir, all.files = TRUE, no.. = TRUE), "t.csv")
+})
+
+test_that("qx_format_csv() makes its text in memory, without a temporary file", {
+  trace("tempfile", quote(stop("no temporary file")), where = baseenv(), print = FALSE)
+  on.exit(untrace("tempfile", where = baseenv()), add = TRUE)
+  df <- data.frame(a = c(1.5, NA), s = c("x", "y,z"), t = .POSIXct(c(0, 1.25), tz = "UTC"))
+  expect_identical(qx_format_csv(df, bom = TRUE, eol = "\r\n"),
+                   "\ufeffa,s,t\r\n1.5,x,1970-01-01T00:00:00Z\r\n,\"y,z\",1970-01-01T00:00:01.25Z\r\n")
+  # Text longer than the first buffer grows it, and reads back whole.
+  big <- data.frame(x = seq(0.5, by = 1, length.out = 2e5), s = strrep("\u00e9", 10))
+  text <- qx_format_csv(big)
+  expect_identical(Encoding(text), "UTF-8")
+  expect_identical(utils::read.csv(text = text, encoding = "UTF-8"), big)
+})
+
+test_that("the writer's choices and refusals are errors of the user's arguments", {
+  expect_snapshot(error = TRUE, {
+    qx_format_csv(data.frame(a = 1), quote = "some")
+    qx_format_csv(data.frame(a = 1), quote = c("all", "none"))
+    qx_format_csv(data.frame(t = .POSIXct(0)), locale = qx_locale(tz = "Mars/Base"))
+    qx_format_csv(data.frame(s = c("a", "NA")), quote = "none", na = "NA")
+  })
 })
 
 # ---- in the workers of the future framework
