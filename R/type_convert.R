@@ -216,7 +216,6 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   labels <- if (table) names(x) else "x"
   text <- which(vapply(columns, is_text_column, NA) & forced != "skip")
   own <- column_formats_and_zones(attr(forced, "options")[text])
-  if (needs_tzdb(locale, own$tz)) tzdb::tzdb_initialize()
   # One native call reads every column, each with its own format and zone
   # or the locale's.
   converted <- .External(quorix_ext_type_convert, environment(), lapply(columns[text], unclass_text),
@@ -325,10 +324,6 @@ column_formats_and_zones <- function(options) {
   }
   list(format = own("format"), tz = own("tz"))
 }
-
-# Whether a call may open a zone of the tz database: the locale's or a
-# column's zone is not UTC (UTC is read without it).
-needs_tzdb <- function(locale, tz) !identical(locale$tz, "UTC") || any(!is.na(tz) & tz != "UTC")
 
 # What a failure of a column of type `type` should have been: a forced date
 # or date-time column reads its own format (`format`, NA for none) or the
