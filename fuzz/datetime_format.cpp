@@ -26,7 +26,8 @@ static bool same(const qx_datetime &a, const qx_datetime &b) {
 static void check_record(const qx_datetime &r, const qx_fraction_digits &f, const char *b, const char *e) {
     FUZZ_CHECK(r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= qx_days_in_month(r.year, r.month));
     FUZZ_CHECK(r.hour <= 23 && r.minute <= 59 && r.second <= 60 && r.nanosecond <= 999999999);
-    FUZZ_CHECK(r.offset % 60 == 0 && r.offset >= -86340 && r.offset <= 86340);
+    // Offsets may carry seconds (a zone's local mean time, "+00:19:32").
+    FUZZ_CHECK(r.offset >= -86399 && r.offset <= 86399);
     FUZZ_CHECK(r.has_offset || r.offset == 0);
     FUZZ_CHECK((f.begin == nullptr) == (f.end == nullptr));
     if (f.begin) {
