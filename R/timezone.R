@@ -26,18 +26,11 @@ parse_datetime_in_zone <- function(x, tz = "UTC", nonexistent = "NA", ambiguous 
   check_policy(nonexistent, "nonexistent", call)
   check_policy(ambiguous, "ambiguous", call)
   if (!is.null(format)) check_datetime_format(format, call = call)
-  value <- .External(quorix_ext_parse_datetime_tz, call, x,
-                     list(tz = tz, nonexistent = nonexistent, ambiguous = ambiguous, format = format,
-                          na = na, trim = trim, as_date = as_date))
-  failed <- attr(value, "failed", exact = TRUE)
-  attr(value, "failed") <- NULL
-  names(value) <- names(x)
-  if (as_date) {
-    class(value) <- "Date"
-  } else {
-    class(value) <- c("POSIXct", "POSIXt")
-    attr(value, "tzone") <- tz
-  }
+  got <- .External(quorix_ext_parse_datetime_tz, call, x,
+                   list(tz = tz, nonexistent = nonexistent, ambiguous = ambiguous, format = format,
+                        na = na, trim = trim, as_date = as_date))
+  value <- got$value
+  failed <- got$failed
   expected <- if (as_date) expected_text("date", format) else expected_text("datetime", format, tz)
   report_problems(value, failed, x[failed], call, what, expected)
 }

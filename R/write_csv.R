@@ -480,13 +480,18 @@ check_csv_na <- function(na, delim, call) {
   }
 }
 
+# Whether `text` reads as a logical, a double (NaN included), a date or a
+# date-time under the parsers' own rules (trimmed, no `na`): the text a value
+# of those types could be written as. One native pass per type, without the
+# exported parsers' checks and problem reports.
 csv_reads_as_value <- function(text) {
-  none <- character(0)
-  suppressWarnings(classes = "quorix_warning_parse", {
-    number <- qx_parse_double(text, na = none)
-    !is.na(number) || is.nan(number) || !is.na(qx_type_convert(text, na = none, col_types = "logical")) ||
-      !is.na(qx_parse_date(text, na = none)) || !is.na(qx_parse_datetime(text, na = none))
-  })
+  for (type in c("logical", "double", "date", "datetime")) {
+    value <- .External(quorix_ext_parse, environment(), text,
+                       list(type = type, na = character(0), trim = TRUE, decimal_mark = ".",
+                            grouping_mark = "", format = NULL))$value
+    if (!is.na(value) || is.nan(value)) return(TRUE)
+  }
+  FALSE
 }
 
 # The line end: one that readers take for one.

@@ -89,14 +89,6 @@ static inline int qx_opt_int(SEXP frame, SEXP options, const char *name) {
     return INTEGER(v)[0];
 }
 
-// One double (NA, NaN and infinities included: the caller gives them meaning).
-static inline double qx_opt_double(SEXP frame, SEXP options, const char *name) {
-    SEXP v = qx_opt(frame, options, name);
-    if (TYPEOF(v) != REALSXP || XLENGTH(v) != 1)
-        qx_abort(frame, QX_ABORT_INTERNAL, "Option `%s` must be one double.", name);
-    return REAL(v)[0];
-}
-
 // One string, not NA: its element (CHARSXP), as stored.
 static inline SEXP qx_opt_string(SEXP frame, SEXP options, const char *name) {
     SEXP v = qx_opt(frame, options, name);

@@ -475,12 +475,4 @@ static inline SEXP qx_failed_or_null(const qx_failures *failures) {
     return failures->count ? qx_failures_index(failures) : R_NilValue;
 }
 
-// Attaches the failures' 1-based indices as the attribute "failed" (none
-// when there are none), for the routines that return one vector with its
-// failures attached.
-static inline void qx_set_failed(SEXP out, const qx_failures *failures) {
-    if (failures->count == 0) return;
-    Rf_setAttrib(out, Rf_install("failed"), qx_failures_index(failures));
-}
-
 #endif
