@@ -17,7 +17,8 @@ export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
 endif
 
 .PHONY: deps install demo test native-tests bench verify check docs sanitize fuzz clean \
-        readme readme-check plots site site-check tarball-check valgrind
+        readme readme-check plots site site-check tarball-check valgrind \
+        format
 
 deps:
 	@tools/install-deps.sh test
@@ -42,6 +43,11 @@ test: install native-tests
 
 native-tests:
 	@tools/run-native-tests.sh
+	@tools/format.sh --check
+
+# Rewrites the C++ sources in the house style (.clang-format).
+format: deps
+	@tools/format.sh
 
 # Each benchmark script writes bench/results/<script>.csv; plot.R draws them,
 # and bench/README.md is rendered from them.

@@ -54,10 +54,14 @@ static size_t ref_encode(const uint8_t *src, size_t n, unsigned flags, char *dst
 static size_t pick_cap(uint8_t mode, size_t need) {
     const size_t step = (mode >> 4) & 3;
     switch ((mode >> 2) & 3) {
-    case 0: return need;
-    case 1: return need > step ? need - step - 1 : 0;
-    case 2: return need + step + 1;
-    default: return step == 0 ? 0 : need;
+    case 0:
+        return need;
+    case 1:
+        return need > step ? need - step - 1 : 0;
+    case 2:
+        return need + step + 1;
+    default:
+        return step == 0 ? 0 : need;
     }
 }
 
@@ -131,8 +135,7 @@ static void check_decode(uint8_t mode, unsigned flags, const char *s, size_t n) 
 static void check_encode(uint8_t mode, unsigned flags, const uint8_t *src, size_t n) {
     const size_t need = qx_base64_encoded_size(n, flags);
     const size_t groups = n / 3, rest = n % 3;
-    FUZZ_CHECK(need == ((flags & QX_BASE64_NOPAD) ? 4 * groups + (rest ? rest + 1 : 0)
-                                                  : 4 * (groups + (rest != 0))));
+    FUZZ_CHECK(need == ((flags & QX_BASE64_NOPAD) ? 4 * groups + (rest ? rest + 1 : 0) : 4 * (groups + (rest != 0))));
     const size_t cap = pick_cap(mode, need);
     char *dst = (char *)fuzz_out(cap);
     FUZZ_CHECK(qx_base64_encode(src, n, dst, cap, flags) == need);
@@ -158,8 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t mode = data[0];
     const unsigned flags = mode & 3;
     fuzz_buf b = fuzz_copy(data + 1, size - 1);
-    if (mode & 0x40) check_encode(mode, flags, b.p, b.n);
-    else check_decode(mode, flags, (const char *)b.p, b.n);
+    if (mode & 0x40)
+        check_encode(mode, flags, b.p, b.n);
+    else
+        check_decode(mode, flags, (const char *)b.p, b.n);
     free(b.p);
     return 0;
 }

@@ -26,16 +26,14 @@ struct word {
 };
 
 static const word words[] = {
-    {"true", 1, QX_BOOL_LOWER},  {"false", 0, QX_BOOL_LOWER}, {"TRUE", 1, QX_BOOL_UPPER},
-    {"FALSE", 0, QX_BOOL_UPPER}, {"True", 1, QX_BOOL_TITLE},  {"False", 0, QX_BOOL_TITLE},
-    {"t", 1, QX_BOOL_LETTER},    {"T", 1, QX_BOOL_LETTER},    {"f", 0, QX_BOOL_LETTER},
-    {"F", 0, QX_BOOL_LETTER},    {"1", 1, QX_BOOL_DIGIT},     {"0", 0, QX_BOOL_DIGIT},
-    {"yes", 1, QX_BOOL_YESNO},   {"YES", 1, QX_BOOL_YESNO},   {"Yes", 1, QX_BOOL_YESNO},
-    {"y", 1, QX_BOOL_YESNO},     {"Y", 1, QX_BOOL_YESNO},     {"no", 0, QX_BOOL_YESNO},
-    {"NO", 0, QX_BOOL_YESNO},    {"No", 0, QX_BOOL_YESNO},    {"n", 0, QX_BOOL_YESNO},
-    {"N", 0, QX_BOOL_YESNO},     {"on", 1, QX_BOOL_YESNO},    {"ON", 1, QX_BOOL_YESNO},
-    {"On", 1, QX_BOOL_YESNO},    {"off", 0, QX_BOOL_YESNO},   {"OFF", 0, QX_BOOL_YESNO},
-    {"Off", 0, QX_BOOL_YESNO},   {"T", 1, QX_BOOL_CAPITAL},   {"F", 0, QX_BOOL_CAPITAL},
+    {"true", 1, QX_BOOL_LOWER}, {"false", 0, QX_BOOL_LOWER}, {"TRUE", 1, QX_BOOL_UPPER}, {"FALSE", 0, QX_BOOL_UPPER},
+    {"True", 1, QX_BOOL_TITLE}, {"False", 0, QX_BOOL_TITLE}, {"t", 1, QX_BOOL_LETTER},   {"T", 1, QX_BOOL_LETTER},
+    {"f", 0, QX_BOOL_LETTER},   {"F", 0, QX_BOOL_LETTER},    {"1", 1, QX_BOOL_DIGIT},    {"0", 0, QX_BOOL_DIGIT},
+    {"yes", 1, QX_BOOL_YESNO},  {"YES", 1, QX_BOOL_YESNO},   {"Yes", 1, QX_BOOL_YESNO},  {"y", 1, QX_BOOL_YESNO},
+    {"Y", 1, QX_BOOL_YESNO},    {"no", 0, QX_BOOL_YESNO},    {"NO", 0, QX_BOOL_YESNO},   {"No", 0, QX_BOOL_YESNO},
+    {"n", 0, QX_BOOL_YESNO},    {"N", 0, QX_BOOL_YESNO},     {"on", 1, QX_BOOL_YESNO},   {"ON", 1, QX_BOOL_YESNO},
+    {"On", 1, QX_BOOL_YESNO},   {"off", 0, QX_BOOL_YESNO},   {"OFF", 0, QX_BOOL_YESNO},  {"Off", 0, QX_BOOL_YESNO},
+    {"T", 1, QX_BOOL_CAPITAL},  {"F", 0, QX_BOOL_CAPITAL},
 };
 
 static void check_bool(unsigned flags, const char *s, size_t n) {
@@ -57,9 +55,7 @@ static void check_bool(unsigned flags, const char *s, size_t n) {
     }
 }
 
-static bool is_hex(uint8_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+static bool is_hex(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 static void check_uuid_parse(int upper, const char *s, size_t n) {
     const uint8_t *u = (const uint8_t *)s;
@@ -121,9 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_buf b = fuzz_copy(data + 1, size - 1);
     switch (mode >> 6) {
     case 0:
-    case 1: check_bool(mode & 127, (const char *)b.p, b.n); break;
-    case 2: check_uuid_parse(mode & 1, (const char *)b.p, b.n); break;
-    default: check_uuid_format(mode & 1, b.p, b.n); break;
+    case 1:
+        check_bool(mode & 127, (const char *)b.p, b.n);
+        break;
+    case 2:
+        check_uuid_parse(mode & 1, (const char *)b.p, b.n);
+        break;
+    default:
+        check_uuid_format(mode & 1, b.p, b.n);
+        break;
     }
     free(b.p);
     return 0;

@@ -52,9 +52,9 @@ static int64_t ref_days(int64_t y, uint32_t m, uint32_t d) {
 }
 
 static bool same(const qx_datetime &a, const qx_datetime &b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.nanosecond == b.nanosecond &&
-           a.offset == b.offset && a.has_time == b.has_time && a.has_offset == b.has_offset;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second && a.nanosecond == b.nanosecond && a.offset == b.offset && a.has_time == b.has_time &&
+           a.has_offset == b.has_offset;
 }
 
 static qx_parse_result parse(bool date_only, const char *b, const char *e, qx_datetime *out, int flags) {
@@ -72,8 +72,10 @@ static void check_record(const qx_datetime &r, int flags, bool date_only) {
     } else {
         FUZZ_CHECK(r.hour == 0 && r.minute == 0 && r.second == 0 && r.nanosecond == 0 && !r.has_offset);
     }
-    if (r.has_offset) FUZZ_CHECK(r.offset % 60 == 0 && r.offset >= -86340 && r.offset <= 86340);
-    else FUZZ_CHECK(r.offset == 0);
+    if (r.has_offset)
+        FUZZ_CHECK(r.offset % 60 == 0 && r.offset >= -86340 && r.offset <= 86340);
+    else
+        FUZZ_CHECK(r.offset == 0);
 }
 
 // ---- reference parser -------------------------------------------------------
@@ -110,8 +112,8 @@ static qx_parse_result ref_date(ref_state &st, int flags) {
     memset(&st.r, 0, sizeof st.r);
     size_t at, len;
     int64_t year;
-    if (st.n >= 10 && dig(st, 0) && dig(st, 1) && dig(st, 2) && dig(st, 3) && st.s[4] == '-' &&
-        dig(st, 5) && dig(st, 6) && st.s[7] == '-' && dig(st, 8) && dig(st, 9)) {
+    if (st.n >= 10 && dig(st, 0) && dig(st, 1) && dig(st, 2) && dig(st, 3) && st.s[4] == '-' && dig(st, 5) &&
+        dig(st, 6) && st.s[7] == '-' && dig(st, 8) && dig(st, 9)) {
         year = num(st, 0, 4);
         at = 5;
         len = 10;
@@ -438,13 +440,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     switch (mode >> 6) {
     case 0:
     case 1:
-        check_parse((mode & QX_DATE_EXPANDED) | ((mode & 4) ? QX_DATE_EXPANDED7 : 0), mode & 2,
-                    (const char *)b.p, b.n);
+        check_parse((mode & QX_DATE_EXPANDED) | ((mode & 4) ? QX_DATE_EXPANDED7 : 0), mode & 2, (const char *)b.p, b.n);
         break;
-    case 2: check_format(&in); break;
+    case 2:
+        check_format(&in);
+        break;
     default:
-        if (mode & 0x20) check_unix(&in);
-        else check_format_date(&in);
+        if (mode & 0x20)
+            check_unix(&in);
+        else
+            check_format_date(&in);
         break;
     }
     free(b.p);

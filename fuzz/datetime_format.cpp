@@ -18,9 +18,9 @@
 #include "core/datetime_format.h"
 
 static bool same(const qx_datetime &a, const qx_datetime &b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.nanosecond == b.nanosecond &&
-           a.offset == b.offset && a.has_time == b.has_time && a.has_offset == b.has_offset;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second && a.nanosecond == b.nanosecond && a.offset == b.offset && a.has_time == b.has_time &&
+           a.has_offset == b.has_offset;
 }
 
 static void check_record(const qx_datetime &r, const qx_fraction_digits &f, const char *b, const char *e) {
@@ -73,9 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // Canonical text of the record, matched back.
         char canon[96];
         const int off = r.offset < 0 ? -r.offset : r.offset;
-        int n = snprintf(canon, sizeof canon, "%d-%02u-%02u %02u:%02u:%02u.%09u %c%02d%02d", r.year, r.month,
-                         r.day, r.hour, r.minute, r.second, r.nanosecond, r.offset < 0 ? '-' : '+',
-                         off / 3600, off / 60 % 60);
+        int n = snprintf(canon, sizeof canon, "%d-%02u-%02u %02u:%02u:%02u.%09u %c%02d%02d", r.year, r.month, r.day,
+                         r.hour, r.minute, r.second, r.nanosecond, r.offset < 0 ? '-' : '+', off / 3600, off / 60 % 60);
         const char *cf = "%Y-%m-%d %H:%M:%OS %z";
         qx_datetime back;
         qx_fraction_digits bf;

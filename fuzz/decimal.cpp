@@ -76,8 +76,10 @@ static void check(uint32_t flags, char dp, const char *s, size_t n) {
     const char point = dp ? dp : '.';
     T value = (T)12345.5;
     qx_parse_result r;
-    if constexpr (sizeof(T) == 8) r = qx_parse_f64(s, s + n, &value, flags, dp);
-    else r = qx_parse_f32(s, s + n, &value, flags, dp);
+    if constexpr (sizeof(T) == 8)
+        r = qx_parse_f64(s, s + n, &value, flags, dp);
+    else
+        r = qx_parse_f32(s, s + n, &value, flags, dp);
     FUZZ_CHECK(r.ptr >= s && r.ptr <= s + n);
     FUZZ_CHECK(r.status == QX_OK || r.status == QX_ERR_INVALID || r.status == QX_ERR_RANGE);
     const size_t k = (size_t)(r.ptr - s);
@@ -100,8 +102,10 @@ static void check(uint32_t flags, char dp, const char *s, size_t n) {
         char *end;
         const T want = sizeof(T) == 8 ? (T)strtod(copy, &end) : (T)strtof(copy, &end);
         FUZZ_CHECK(end == copy + k);
-        if (isnan(want)) FUZZ_CHECK(isnan(value) && signbit(value) == signbit(want));
-        else FUZZ_CHECK(memcmp(&want, &value, sizeof want) == 0);
+        if (isnan(want))
+            FUZZ_CHECK(isnan(value) && signbit(value) == signbit(want));
+        else
+            FUZZ_CHECK(memcmp(&want, &value, sizeof want) == 0);
         free(copy);
     }
 
@@ -122,8 +126,10 @@ static void check(uint32_t flags, char dp, const char *s, size_t n) {
     bool shared = m > 0 && strlen(copy) == n;
     for (size_t i = 0; i < m && shared; i++)
         if (copy[i] == 'x' || copy[i] == 'X' || copy[i] == '(') shared = false;
-    if (shared) FUZZ_CHECK(r.status != QX_ERR_INVALID && k == m);
-    else if (m == 0 && strlen(copy) == n) FUZZ_CHECK(r.status == QX_ERR_INVALID);
+    if (shared)
+        FUZZ_CHECK(r.status != QX_ERR_INVALID && k == m);
+    else if (m == 0 && strlen(copy) == n)
+        FUZZ_CHECK(r.status == QX_ERR_INVALID);
     free(copy);
 }
 
@@ -137,7 +143,8 @@ static void check_halfway(fuzz_reader *in) {
     const uint64_t bits = fuzz_u64(in);
     const uint8_t how = fuzz_u8(in), cut = fuzz_u8(in);
     T v;
-    if constexpr (sizeof(T) == 8) memcpy(&v, &bits, 8);
+    if constexpr (sizeof(T) == 8)
+        memcpy(&v, &bits, 8);
     else {
         const uint32_t b32 = (uint32_t)bits;
         memcpy(&v, &b32, 4);
@@ -158,7 +165,8 @@ static void check_halfway(fuzz_reader *in) {
     while (last > 0 && (text[last] == '0' || text[last] == '.')) last--;
     std::string t(text, (size_t)len);
     switch (how % 3) {
-    case 0: break;
+    case 0:
+        break;
     case 1: // stop short: drop digits from the last non-zero one on
         t = std::string(text, 2 + cut % (last > 2 ? last - 1 : 1)) + std::string(e);
         if (t[t.size() - std::string(e).size() - 1] == '.') t.insert(t.size() - std::string(e).size(), "0");
@@ -180,13 +188,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char dp = points[(mode >> 4) & 3];
     if (mode & 0x40) {
         fuzz_reader in = {data + 1, size - 1};
-        if (mode & 8) check_halfway<float>(&in);
-        else check_halfway<double>(&in);
+        if (mode & 8)
+            check_halfway<float>(&in);
+        else
+            check_halfway<double>(&in);
         return 0;
     }
     fuzz_buf b = fuzz_copy(data + 1, size - 1);
-    if (mode & 8) check<float>(flags, dp, (const char *)b.p, b.n);
-    else check<double>(flags, dp, (const char *)b.p, b.n);
+    if (mode & 8)
+        check<float>(flags, dp, (const char *)b.p, b.n);
+    else
+        check<double>(flags, dp, (const char *)b.p, b.n);
     free(b.p);
     return 0;
 }

@@ -48,11 +48,13 @@ static void digits_of(const std::string &t, std::string *d, int *p) {
     std::string all;
     int point = -1, exp = 0;
     for (; i < t.size(); i++) {
-        if (t[i] == '.') point = (int)all.size();
+        if (t[i] == '.')
+            point = (int)all.size();
         else if (t[i] == 'e') {
             exp = atoi(t.c_str() + i + 1);
             break;
-        } else all += t[i];
+        } else
+            all += t[i];
     }
     int pos = (point < 0 ? (int)all.size() : point) + exp;
     size_t lead = 0;
@@ -72,31 +74,41 @@ static T read_back(const char *s, bool platform) {
     }
     T v;
     qx_parse_result r;
-    if constexpr (sizeof(T) == 8) r = qx_parse_f64(s, s + strlen(s), &v, 0, 0);
-    else r = qx_parse_f32(s, s + strlen(s), &v, 0, 0);
+    if constexpr (sizeof(T) == 8)
+        r = qx_parse_f64(s, s + strlen(s), &v, 0, 0);
+    else
+        r = qx_parse_f32(s, s + strlen(s), &v, 0, 0);
     FUZZ_CHECK(r.status == QX_OK && r.ptr == s + strlen(s));
     return v;
 }
 
 template <typename T>
-static bool same_bits(T a, T b) { return memcmp(&a, &b, sizeof a) == 0; }
+static bool same_bits(T a, T b) {
+    return memcmp(&a, &b, sizeof a) == 0;
+}
 
 template <typename T>
 static void check_shortest(T v, uint32_t flags, uint8_t cap_byte) {
     constexpr size_t max = sizeof(T) == 8 ? QX_F64_TEXT_MAX : QX_F32_TEXT_MAX;
     char full[64];
     size_t len;
-    if constexpr (sizeof(T) == 8) len = qx_format_f64(full, sizeof full, v, flags);
-    else len = qx_format_f32(full, sizeof full, v, flags);
+    if constexpr (sizeof(T) == 8)
+        len = qx_format_f64(full, sizeof full, v, flags);
+    else
+        len = qx_format_f32(full, sizeof full, v, flags);
     FUZZ_CHECK(len >= 1 && len <= max);
     const size_t cap = cap_byte & 0x80 ? (cap_byte & 0x7F) % len : len + (cap_byte & 7);
     char *dst = (char *)fuzz_out(cap);
     size_t len2;
-    if constexpr (sizeof(T) == 8) len2 = qx_format_f64(dst, cap, v, flags);
-    else len2 = qx_format_f32(dst, cap, v, flags);
+    if constexpr (sizeof(T) == 8)
+        len2 = qx_format_f64(dst, cap, v, flags);
+    else
+        len2 = qx_format_f32(dst, cap, v, flags);
     FUZZ_CHECK(len2 == len);
-    if (cap < len) FUZZ_CHECK(fuzz_untouched(dst, cap));
-    else FUZZ_CHECK(memcmp(dst, full, len) == 0 && fuzz_untouched(dst + len, cap - len));
+    if (cap < len)
+        FUZZ_CHECK(fuzz_untouched(dst, cap));
+    else
+        FUZZ_CHECK(memcmp(dst, full, len) == 0 && fuzz_untouched(dst + len, cap - len));
     free(dst);
 
     const std::string t(full, len);
@@ -149,8 +161,10 @@ static void check_fixed(double v, int32_t precision, uint8_t cap_byte) {
     } else {
         const char *word = isnan(v) ? "NaN" : v < 0 ? "-Inf" : "Inf";
         FUZZ_CHECK(tlen == strlen(word));
-        if ((cap_byte & 7) >= tlen) FUZZ_CHECK(memcmp(text, word, tlen) == 0 && fuzz_untouched(text + tlen, 8 - tlen));
-        else FUZZ_CHECK(fuzz_untouched(text, 8));
+        if ((cap_byte & 7) >= tlen)
+            FUZZ_CHECK(memcmp(text, word, tlen) == 0 && fuzz_untouched(text + tlen, 8 - tlen));
+        else
+            FUZZ_CHECK(fuzz_untouched(text, 8));
     }
     free(want);
 }
@@ -196,7 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check_fixed(d, precision, cap_byte);
         break;
     }
-    default: check_integers(bits); break;
+    default:
+        check_integers(bits);
+        break;
     }
     return 0;
 }

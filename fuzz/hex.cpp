@@ -28,10 +28,14 @@ static int ref_digit(uint8_t c) {
 static size_t pick_cap(uint8_t mode, size_t need) {
     const size_t step = (mode >> 2) & 7;
     switch (mode & 3) {
-    case 0: return need;
-    case 1: return need > step ? need - step - 1 : 0;
-    case 2: return need + step + 1;
-    default: return step == 0 ? 0 : need;
+    case 0:
+        return need;
+    case 1:
+        return need > step ? need - step - 1 : 0;
+    case 2:
+        return need + step + 1;
+    default:
+        return step == 0 ? 0 : need;
     }
 }
 
@@ -51,8 +55,10 @@ static void check_decode(uint8_t mode, const char *s, size_t n) {
     size_t written = 12345;
     const qx_status st = qx_hex_decode(s, n, dst, cap, &written);
     qx_status want = QX_OK;
-    if ((n & 1) || !digits) want = QX_ERR_INVALID;
-    else if (cap < out) want = QX_ERR_BUFFER;
+    if ((n & 1) || !digits)
+        want = QX_ERR_INVALID;
+    else if (cap < out)
+        want = QX_ERR_BUFFER;
     FUZZ_CHECK(st == want);
     FUZZ_CHECK(written == (st == QX_OK ? out : 0));
     if (st == QX_OK) {
@@ -64,8 +70,9 @@ static void check_decode(uint8_t mode, const char *s, size_t n) {
         FUZZ_CHECK(qx_hex_encode(dst, out, text, n, upper) == n);
         for (size_t i = 0; i < n; i++) {
             const uint8_t c = (uint8_t)s[i];
-            const uint8_t folded = (c >= 'A' && c <= 'F' && !upper) ? c + 32
-                                 : (c >= 'a' && c <= 'f' && upper) ? c - 32 : c;
+            const uint8_t folded = (c >= 'A' && c <= 'F' && !upper)  ? c + 32
+                                   : (c >= 'a' && c <= 'f' && upper) ? c - 32
+                                                                     : c;
             FUZZ_CHECK((uint8_t)text[i] == folded);
         }
         free(text);
@@ -109,8 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     const uint8_t mode = data[0];
     fuzz_buf b = fuzz_copy(data + 1, size - 1);
-    if (mode & 0x40) check_encode(mode, b.p, b.n);
-    else check_decode(mode, (const char *)b.p, b.n);
+    if (mode & 0x40)
+        check_encode(mode, b.p, b.n);
+    else
+        check_decode(mode, (const char *)b.p, b.n);
     free(b.p);
     return 0;
 }

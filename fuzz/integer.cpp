@@ -71,14 +71,20 @@ static void check(uint32_t flags, int32_t base, const char *s, size_t n) {
     T value;
     memset(&value, FUZZ_SENTINEL, sizeof value);
     qx_parse_result r;
-    if constexpr (sizeof(T) == 4 && is_signed) r = qx_parse_i32(s, s + n, &value, flags, base);
-    else if constexpr (sizeof(T) == 4) r = qx_parse_u32(s, s + n, &value, flags, base);
-    else if constexpr (is_signed) r = qx_parse_i64(s, s + n, &value, flags, base);
-    else r = qx_parse_u64(s, s + n, &value, flags, base);
+    if constexpr (sizeof(T) == 4 && is_signed)
+        r = qx_parse_i32(s, s + n, &value, flags, base);
+    else if constexpr (sizeof(T) == 4)
+        r = qx_parse_u32(s, s + n, &value, flags, base);
+    else if constexpr (is_signed)
+        r = qx_parse_i64(s, s + n, &value, flags, base);
+    else
+        r = qx_parse_u64(s, s + n, &value, flags, base);
     FUZZ_CHECK(r.status == want.status);
     FUZZ_CHECK(r.ptr == s + want.ptr);
-    if (want.status == QX_ERR_INVALID) FUZZ_CHECK(fuzz_untouched(&value, sizeof value));
-    else FUZZ_CHECK((__int128)value == want.value);
+    if (want.status == QX_ERR_INVALID)
+        FUZZ_CHECK(fuzz_untouched(&value, sizeof value));
+    else
+        FUZZ_CHECK((__int128)value == want.value);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -90,10 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_buf b = fuzz_copy(data + 2, size - 2);
     const char *s = (const char *)b.p;
     switch ((mode >> 3) & 3) {
-    case 0: check<int32_t>(flags, base, s, b.n); break;
-    case 1: check<int64_t>(flags, base, s, b.n); break;
-    case 2: check<uint32_t>(flags, base, s, b.n); break;
-    default: check<uint64_t>(flags, base, s, b.n); break;
+    case 0:
+        check<int32_t>(flags, base, s, b.n);
+        break;
+    case 1:
+        check<int64_t>(flags, base, s, b.n);
+        break;
+    case 2:
+        check<uint32_t>(flags, base, s, b.n);
+        break;
+    default:
+        check<uint64_t>(flags, base, s, b.n);
+        break;
     }
     free(b.p);
     return 0;

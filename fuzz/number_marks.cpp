@@ -47,9 +47,12 @@ static void check_ungroup(const char *s, size_t n, const char *g, size_t k, qx_g
     if (w < s + n && (*w == '-' || *w == '+')) w++;
     const char *e = w;
     while (e < s + n) {
-        if (digit(*e)) e++;
-        else if (mark_at(e, s + n, g, k)) e += k;
-        else break;
+        if (digit(*e))
+            e++;
+        else if (mark_at(e, s + n, g, k))
+            e += k;
+        else
+            break;
     }
     const bool ok = ref_groups_ok(w, e, g, k);
     size_t marks = 0;
@@ -159,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char decimal = (mode & 8) ? ',' : '.';
     // The grouping mark is never a digit, letter, sign or the decimal mark.
     const char c = g[0];
-    if (digit(c) || c == '-' || c == '+' || c == '(' || c == ')' || (c >= 'a' && c <= 'z') ||
-        (c >= 'A' && c <= 'Z') || c == decimal || (uint8_t)c >= 0x80)
+    if (digit(c) || c == '-' || c == '+' || c == '(' || c == ')' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        c == decimal || (uint8_t)c >= 0x80)
         if (g == own) g = "";
     qx_group_mark group;
     if (qx_group_mark_of(g, strlen(g), &group) != QX_OK) return 0;

@@ -90,8 +90,7 @@ static void check_parse(bool is_signed, const char *s, size_t len) {
         return;
     }
     FUZZ_CHECK(rn.ptr == digits + run && same(vn, vf));
-    const char *limit = minus ? "170141183460469231731687303715884105728"
-                              : "170141183460469231731687303715884105727";
+    const char *limit = minus ? "170141183460469231731687303715884105728" : "170141183460469231731687303715884105727";
     if (cmp_digits(sig, siglen, limit) > 0) {
         FUZZ_CHECK(rn.status == QX_ERR_RANGE);
         FUZZ_CHECK(n::qx_i128_eq(vn, minus ? n::qx_i128_min() : n::qx_i128_max()));
@@ -123,7 +122,9 @@ static void check_arith(fuzz_reader *r) {
     bool ok = n::qx_u128_add(a, b, &u);
     FUZZ_CHECK(ok == f::qx_u128_add(fa, fb, &fu));
     FUZZ_CHECK(same(n::qx_u128_add_wrap(a, b), f::qx_u128_add_wrap(fa, fb)));
-    if (ok) FUZZ_CHECK(same(u, fu) && n::qx_u128_eq(u, n::qx_u128_add_wrap(a, b)) && n::qx_u128_sub(u, b, &u2) && n::qx_u128_eq(u2, a));
+    if (ok)
+        FUZZ_CHECK(same(u, fu) && n::qx_u128_eq(u, n::qx_u128_add_wrap(a, b)) && n::qx_u128_sub(u, b, &u2) &&
+                   n::qx_u128_eq(u2, a));
     ok = n::qx_u128_sub(a, b, &u);
     FUZZ_CHECK(ok == f::qx_u128_sub(fa, fb, &fu) && ok == (n::qx_u128_cmp(a, b) >= 0));
     FUZZ_CHECK(same(n::qx_u128_sub_wrap(a, b), f::qx_u128_sub_wrap(fa, fb)));
@@ -135,7 +136,8 @@ static void check_arith(fuzz_reader *r) {
     if (ok) {
         FUZZ_CHECK(same(u, fu));
         n::qx_u128 q, rem;
-        if (!n::qx_u128_is_zero(a)) FUZZ_CHECK(n::qx_u128_divmod(u, a, &q, &rem) && n::qx_u128_eq(q, b) && n::qx_u128_is_zero(rem));
+        if (!n::qx_u128_is_zero(a))
+            FUZZ_CHECK(n::qx_u128_divmod(u, a, &q, &rem) && n::qx_u128_eq(q, b) && n::qx_u128_is_zero(rem));
     }
 
     // Unsigned division, full and by a word.
@@ -166,7 +168,8 @@ static void check_arith(fuzz_reader *r) {
     ok = n::qx_i128_mul(sa, sb, &s);
     FUZZ_CHECK(ok == f::qx_i128_mul(fsa, fsb, &fs));
     if (ok) FUZZ_CHECK(same(s, fs) && n::qx_i128_eq(s, n::qx_i128_mul_wrap(sa, sb)));
-    FUZZ_CHECK(same(n::qx_i128_mul_i64_i64((int64_t)al, (int64_t)bl), f::qx_i128_mul_i64_i64((int64_t)al, (int64_t)bl)));
+    FUZZ_CHECK(
+        same(n::qx_i128_mul_i64_i64((int64_t)al, (int64_t)bl), f::qx_i128_mul_i64_i64((int64_t)al, (int64_t)bl)));
     ok = n::qx_i128_neg(sa, &s);
     FUZZ_CHECK(ok == f::qx_i128_neg(fsa, &fs) && ok == !n::qx_i128_eq(sa, n::qx_i128_min()));
     if (ok) FUZZ_CHECK(same(s, fs));
@@ -177,8 +180,10 @@ static void check_arith(fuzz_reader *r) {
         n::qx_i128 q, rem;
         f::qx_i128 fq, frem;
         ok = floor ? n::qx_i128_divmod_floor(sa, sb, &q, &rem) : n::qx_i128_divmod_trunc(sa, sb, &q, &rem);
-        FUZZ_CHECK(ok == (floor ? f::qx_i128_divmod_floor(fsa, fsb, &fq, &frem) : f::qx_i128_divmod_trunc(fsa, fsb, &fq, &frem)));
-        FUZZ_CHECK(ok == !(n::qx_u128_is_zero(b) || (n::qx_i128_eq(sa, n::qx_i128_min()) && n::qx_i128_eq(sb, n::qx_i128_from_i64(-1)))));
+        FUZZ_CHECK(ok == (floor ? f::qx_i128_divmod_floor(fsa, fsb, &fq, &frem)
+                                : f::qx_i128_divmod_trunc(fsa, fsb, &fq, &frem)));
+        FUZZ_CHECK(ok == !(n::qx_u128_is_zero(b) ||
+                           (n::qx_i128_eq(sa, n::qx_i128_min()) && n::qx_i128_eq(sb, n::qx_i128_from_i64(-1)))));
         if (ok) {
             FUZZ_CHECK(same(q, fq) && same(rem, frem));
             FUZZ_CHECK(n::qx_i128_eq(n::qx_i128_add_wrap(n::qx_i128_mul_wrap(q, sb), rem), sa));
@@ -187,8 +192,10 @@ static void check_arith(fuzz_reader *r) {
             FUZZ_CHECK(n::qx_u128_is_zero(n::qx_i128_bits(rem)) || n::qx_i128_is_neg(rem) == sign_ref);
         }
         int64_t r64, fr64;
-        ok = floor ? n::qx_i128_divmod_floor_i64(sa, (int64_t)bl, &q, &r64) : n::qx_i128_divmod_trunc_i64(sa, (int64_t)bl, &q, &r64);
-        FUZZ_CHECK(ok == (floor ? f::qx_i128_divmod_floor_i64(fsa, (int64_t)bl, &fq, &fr64) : f::qx_i128_divmod_trunc_i64(fsa, (int64_t)bl, &fq, &fr64)));
+        ok = floor ? n::qx_i128_divmod_floor_i64(sa, (int64_t)bl, &q, &r64)
+                   : n::qx_i128_divmod_trunc_i64(sa, (int64_t)bl, &q, &r64);
+        FUZZ_CHECK(ok == (floor ? f::qx_i128_divmod_floor_i64(fsa, (int64_t)bl, &fq, &fr64)
+                                : f::qx_i128_divmod_trunc_i64(fsa, (int64_t)bl, &fq, &fr64)));
         if (ok) FUZZ_CHECK(same(q, fq) && r64 == fr64);
     }
 

@@ -30,14 +30,10 @@ struct qx_bytes {
 
 // The stored bytes of a character element (never NA: callers test first),
 // read as stored, whatever its encoding mark.
-static inline qx_bytes qx_chars(SEXP elt) {
-    return {(const uint8_t *)R_CHAR(elt), (size_t)LENGTH(elt)};
-}
+static inline qx_bytes qx_chars(SEXP elt) { return {(const uint8_t *)R_CHAR(elt), (size_t)LENGTH(elt)}; }
 
 // All bytes of a raw vector.
-static inline qx_bytes qx_raw_bytes(SEXP x) {
-    return {RAW(x), (size_t)XLENGTH(x)};
-}
+static inline qx_bytes qx_raw_bytes(SEXP x) { return {RAW(x), (size_t)XLENGTH(x)}; }
 
 // The most bytes one R string can hold.
 static constexpr size_t QX_STRING_LIMIT = 2147483647;
@@ -91,8 +87,7 @@ static inline bool qx_string_nodes_stable(SEXP x) {
 // Element i of x (of length n), through the array when there is one, and a
 // prefetch of the element QX_PREFETCH_AHEAD places on. Forced inline: as an
 // ordinary function GCC judges the prefetches free of effects and drops them.
-__attribute__((always_inline)) static inline SEXP qx_string_at(SEXP x, const SEXP *elts,
-                                                               R_xlen_t i, R_xlen_t n) {
+__attribute__((always_inline)) static inline SEXP qx_string_at(SEXP x, const SEXP *elts, R_xlen_t i, R_xlen_t n) {
     if (!elts) return STRING_ELT(x, i);
     if (i + QX_PREFETCH_AHEAD < n) {
         const char *node = (const char *)elts[i + QX_PREFETCH_AHEAD];
@@ -115,20 +110,22 @@ struct qx_never {
 };
 
 template <typename Value, typename Read, typename OnValue, typename OnNA, typename Done = qx_never>
-__attribute__((always_inline)) static inline void qx_each_in(R_xlen_t begin, R_xlen_t end, Read read,
-                                                             OnValue on_value, OnNA on_na, Done done = {}) {
+__attribute__((always_inline)) static inline void qx_each_in(R_xlen_t begin, R_xlen_t end, Read read, OnValue on_value,
+                                                             OnNA on_na, Done done = {}) {
     for (R_xlen_t i = begin; i < end; i++) {
         if (done()) return;
         if ((i & QX_POLL_MASK) == QX_POLL_MASK) qx_poll();
         Value value;
-        if (read(i, &value)) on_na(i);
-        else on_value(i, value);
+        if (read(i, &value))
+            on_na(i);
+        else
+            on_value(i, value);
     }
 }
 
 template <typename Value, typename Read, typename OnValue, typename OnNA, typename Done = qx_never>
-__attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read, OnValue on_value,
-                                                          OnNA on_na, Done done = {}) {
+__attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read, OnValue on_value, OnNA on_na,
+                                                          Done done = {}) {
     qx_each_in<Value>(0, n, read, on_value, on_na, done);
 }
 
@@ -145,8 +142,7 @@ __attribute__((always_inline)) static inline void qx_each(R_xlen_t n, Read read,
 // guaranteed only when qx_string_nodes_stable(x).
 template <typename OnNode, typename OnNA, typename Done = qx_never>
 __attribute__((always_inline)) static inline void qx_each_string_node_in(SEXP x, R_xlen_t begin, R_xlen_t end,
-                                                                         OnNode on_node, OnNA on_na,
-                                                                         Done done = {}) {
+                                                                         OnNode on_node, OnNA on_na, Done done = {}) {
     const SEXP *elts = qx_string_array(x);
     if (!elts) {
         qx_each_in<SEXP>(
@@ -175,8 +171,8 @@ __attribute__((always_inline)) static inline void qx_each_string_node_in(SEXP x,
 
 // Every element of x, as above.
 template <typename OnNode, typename OnNA, typename Done = qx_never>
-__attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node,
-                                                                      OnNA on_na, Done done = {}) {
+__attribute__((always_inline)) static inline void qx_each_string_node(SEXP x, OnNode on_node, OnNA on_na,
+                                                                      Done done = {}) {
     qx_each_string_node_in(x, 0, XLENGTH(x), on_node, on_na, done);
 }
 
@@ -189,16 +185,16 @@ __attribute__((always_inline)) static inline void qx_each_string(SEXP x, OnText 
 
 // Number of results for an input that is either one raw vector (1) or a
 // character vector (one per element).
-static inline R_xlen_t qx_text_count(SEXP x) {
-    return TYPEOF(x) == RAWSXP ? 1 : XLENGTH(x);
-}
+static inline R_xlen_t qx_text_count(SEXP x) { return TYPEOF(x) == RAWSXP ? 1 : XLENGTH(x); }
 
 // A raw vector as the single element 0, else the elements of a character
 // vector as qx_each_string gives them.
 template <typename OnText, typename OnNA>
 __attribute__((always_inline)) static inline void qx_each_text(SEXP x, OnText on_text, OnNA on_na) {
-    if (TYPEOF(x) == RAWSXP) on_text((R_xlen_t)0, qx_raw_bytes(x));
-    else qx_each_string(x, on_text, on_na);
+    if (TYPEOF(x) == RAWSXP)
+        on_text((R_xlen_t)0, qx_raw_bytes(x));
+    else
+        qx_each_string(x, on_text, on_na);
 }
 
 // Each element of the double vector x; R's NA (not other NaNs) goes to
@@ -239,8 +235,6 @@ static inline double qx_u64_to_double(uint64_t v) { return (double)v; }
 
 // A character element marked UTF-8 (R's limit of QX_STRING_LIMIT bytes is
 // checked by the callers that can exceed it).
-static inline SEXP qx_mkchar_utf8(const char *text, size_t n) {
-    return Rf_mkCharLenCE(text, (int)n, CE_UTF8);
-}
+static inline SEXP qx_mkchar_utf8(const char *text, size_t n) { return Rf_mkCharLenCE(text, (int)n, CE_UTF8); }
 
 #endif

@@ -45,7 +45,10 @@ __attribute__((always_inline)) static inline SEXP qx_format_doubles(SEXP x, Writ
     qx_memo memo = qx_memo_make(XLENGTH(x));
     qx_memo *m = &memo;
     qx_each_double(
-        x, [out, m, &write](R_xlen_t i, double v) { write(v, qx_format_slot{out, m, i}); },
+        x,
+        [out, m, &write](R_xlen_t i, double v) {
+            write(v, qx_format_slot{out, m, i});
+        },
         [out](R_xlen_t i) { SET_STRING_ELT(out, i, NA_STRING); });
     UNPROTECT(1);
     return out;

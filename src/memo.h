@@ -54,11 +54,11 @@ static constexpr uint32_t QX_MEMO_WINDOW = 4096;
 static constexpr uint32_t QX_MEMO_REST = 16 * QX_MEMO_WINDOW;
 
 struct qx_memo_gate {
-    uint32_t min_hits;     // rest after a window with fewer hits than this
-    uint32_t lookups;      // in the current window
-    uint32_t hits;         // in the current window
-    uint32_t rest;         // elements left to pass without the table
-    bool off;              // no lookups or inserts at all (qx_memo_disable)
+    uint32_t min_hits; // rest after a window with fewer hits than this
+    uint32_t lookups;  // in the current window
+    uint32_t hits;     // in the current window
+    uint32_t rest;     // elements left to pass without the table
+    bool off;          // no lookups or inserts at all (qx_memo_disable)
 };
 
 // Whether the table is in use for this element (counting down a rest).
@@ -158,7 +158,9 @@ __attribute__((always_inline)) static inline void qx_memo_insert(qx_memo_table<E
 // Turns a table off for the rest of the call. For input whose element nodes
 // may not outlive their element.
 template <typename Entry>
-static inline void qx_memo_disable(qx_memo_table<Entry> *m) { m->gate.off = true; }
+static inline void qx_memo_disable(qx_memo_table<Entry> *m) {
+    m->gate.off = true;
+}
 
 // ---- result strings -------------------------------------------------------
 
@@ -185,8 +187,8 @@ static inline qx_memo qx_memo_make(R_xlen_t n) {
 // string without the table. Nothing allocates between make() and the store
 // that protects its result.
 template <typename Make>
-__attribute__((always_inline)) static inline void qx_memo_store(qx_memo *m, SEXP out, R_xlen_t i,
-                                                                uint64_t key, Make make) {
+__attribute__((always_inline)) static inline void qx_memo_store(qx_memo *m, SEXP out, R_xlen_t i, uint64_t key,
+                                                                Make make) {
     if (!qx_memo_gate_open(&m->gate)) {
         SET_STRING_ELT(out, i, make());
         return;

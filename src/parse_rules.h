@@ -60,8 +60,7 @@ static inline uint64_t qx_na_hash(const char *p, size_t n) {
 static inline uint64_t qx_na_length_bit(size_t len) { return (uint64_t)1 << (len < 63 ? len : 63); }
 
 // Whether [p, p + n) is one of the set's texts.
-__attribute__((always_inline)) static inline bool qx_na_has(const qx_na_set *set, const char *p,
-                                                            size_t n) {
+__attribute__((always_inline)) static inline bool qx_na_has(const qx_na_set *set, const char *p, size_t n) {
     if (!(set->lengths & qx_na_length_bit(n))) return false;
     if (set->count <= QX_NA_LINEAR) {
         // A few texts (the usual c("", "NA")): compare in place, no hash.
@@ -127,7 +126,7 @@ enum qx_outcome : uint8_t { QX_ELEMENT_VALUE, QX_ELEMENT_MISSING, QX_ELEMENT_FAI
 // off.
 template <bool HasNA, bool Trim, typename Parse>
 __attribute__((always_inline)) static inline qx_outcome qx_apply_rules_bytes(const qx_na_set *na, qx_bytes b,
-                                                                            Parse parse) {
+                                                                             Parse parse) {
     const char *first = (const char *)b.ptr, *last = first + b.len;
     if (HasNA && qx_na_has(na, first, b.len)) return QX_ELEMENT_MISSING;
     // Every white space byte is below 0x21: one comparison per end rules out
@@ -151,8 +150,7 @@ __attribute__((always_inline)) static inline qx_outcome qx_apply_rules_bytes(con
 // decide alone: ASCII is the same in both encodings, and a latin1 text with
 // other bytes equals no ASCII text in either (nor parses in either).
 template <bool HasNA, bool Trim, typename Parse>
-__attribute__((always_inline)) static inline qx_outcome qx_apply_rules_as(const qx_na_set *na, SEXP elt,
-                                                                         Parse parse) {
+__attribute__((always_inline)) static inline qx_outcome qx_apply_rules_as(const qx_na_set *na, SEXP elt, Parse parse) {
     if (HasNA && __builtin_expect(!na->ascii && Rf_getCharCE(elt) == CE_LATIN1, 0)) {
         const void *mark = vmaxget();
         const char *utf8 = Rf_translateCharUTF8(elt);
@@ -205,8 +203,10 @@ static inline SEXP qx_failures_index(const qx_failures *f) {
     const bool wide = f->count > 0 && f->at[f->count - 1] >= INT32_MAX;
     SEXP out = PROTECT(Rf_allocVector(wide ? REALSXP : INTSXP, f->count));
     for (R_xlen_t k = 0; k < f->count; k++) {
-        if (wide) REAL(out)[k] = (double)f->at[k] + 1;
-        else INTEGER(out)[k] = (int)(f->at[k] + 1);
+        if (wide)
+            REAL(out)[k] = (double)f->at[k] + 1;
+        else
+            INTEGER(out)[k] = (int)(f->at[k] + 1);
     }
     UNPROTECT(1);
     return out;
@@ -257,9 +257,8 @@ __attribute__((always_inline)) static inline void qx_settle(R_xlen_t i, qx_outco
 // value at res[i], a repeated node takes its outcome and value from the
 // call's memo instead of being read again.
 template <bool HasNA, bool Trim, typename T, typename Parse, typename StoreNA>
-__attribute__((always_inline)) static inline void qx_parse_elements_as(SEXP x, const qx_na_set *na, T *res,
-                                                                      Parse &parse, StoreNA &store_na,
-                                                                      qx_failures *failures) {
+__attribute__((always_inline)) static inline void
+qx_parse_elements_as(SEXP x, const qx_na_set *na, T *res, Parse &parse, StoreNA &store_na, qx_failures *failures) {
     const auto read = [&](R_xlen_t i, SEXP elt) {
         return qx_apply_rules_as<HasNA, Trim>(
             na, elt, [&](const char *first, const char *last) { return parse(i, first, last); });
@@ -276,8 +275,8 @@ __attribute__((always_inline)) static inline void qx_parse_elements_as(SEXP x, c
             qx_each_string_node(x, plain, store_na, done);
             return;
         }
-        qx_outcome_memo memo = qx_memo_table_make<qx_outcome_entry>(XLENGTH(x), QX_OUTCOME_MEMO_SET_BITS,
-                                                                    QX_OUTCOME_MEMO_MIN_HITS);
+        qx_outcome_memo memo =
+            qx_memo_table_make<qx_outcome_entry>(XLENGTH(x), QX_OUTCOME_MEMO_SET_BITS, QX_OUTCOME_MEMO_MIN_HITS);
         qx_outcome_memo *m = &memo;
         uint32_t hits = 0;
         const auto remembered = [&](R_xlen_t i, SEXP elt) {
@@ -319,15 +318,18 @@ static constexpr void *QX_WITHOUT_MEMO = nullptr;
 // The loop under the options of `rules`, each combination compiled apart so
 // the element loop carries no test for an option that is off.
 template <typename T, typename Parse, typename StoreNA>
-__attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, const qx_rules *rules, T *res,
-                                                                   Parse parse, StoreNA store_na,
-                                                                   qx_failures *failures) {
+__attribute__((always_inline)) static inline void qx_parse_elements(SEXP x, const qx_rules *rules, T *res, Parse parse,
+                                                                    StoreNA store_na, qx_failures *failures) {
     if (rules->na) {
-        if (rules->trim) qx_parse_elements_as<true, true>(x, rules->na, res, parse, store_na, failures);
-        else qx_parse_elements_as<true, false>(x, rules->na, res, parse, store_na, failures);
+        if (rules->trim)
+            qx_parse_elements_as<true, true>(x, rules->na, res, parse, store_na, failures);
+        else
+            qx_parse_elements_as<true, false>(x, rules->na, res, parse, store_na, failures);
     } else {
-        if (rules->trim) qx_parse_elements_as<false, true>(x, nullptr, res, parse, store_na, failures);
-        else qx_parse_elements_as<false, false>(x, nullptr, res, parse, store_na, failures);
+        if (rules->trim)
+            qx_parse_elements_as<false, true>(x, nullptr, res, parse, store_na, failures);
+        else
+            qx_parse_elements_as<false, false>(x, nullptr, res, parse, store_na, failures);
     }
 }
 
@@ -354,7 +356,8 @@ __attribute__((always_inline)) static inline bool qx_read_integer(const char *fi
 
 // A decimal number with `mark` as its decimal point; overflow and underflow
 // keep their infinity or signed zero.
-__attribute__((always_inline)) static inline bool qx_read_double(const char *first, const char *last, char mark, double *out) {
+__attribute__((always_inline)) static inline bool qx_read_double(const char *first, const char *last, char mark,
+                                                                 double *out) {
     const qx_parse_result r = qx_parse_f64(first, last, out, QX_PARSE_ALLOW_PLUS, mark);
     return (r.status == QX_OK || r.status == QX_ERR_RANGE) && r.ptr == last;
 }
@@ -380,7 +383,8 @@ static inline bool qx_read_infinite_instant(const char *first, const char *last,
 }
 
 // A date, as its day count (exact in a double for every seven-digit year).
-__attribute__((always_inline)) static inline bool qx_read_date(const char *first, const char *last, int flags, double *out) {
+__attribute__((always_inline)) static inline bool qx_read_date(const char *first, const char *last, int flags,
+                                                               double *out) {
     qx_datetime dt;
     const qx_parse_result r = qx_parse_date(first, last, &dt, flags);
     if (r.status != QX_OK || r.ptr != last) return false;
@@ -391,15 +395,15 @@ __attribute__((always_inline)) static inline bool qx_read_date(const char *first
 // The whole of [first, last) as a date-time record in the strict ISO-8601
 // form under `flags`, with its fraction's digits. Writes *dt and *frac; true
 // when the text is one such date-time and nothing more.
-__attribute__((always_inline)) static inline bool qx_read_datetime_record(const char *first, const char *last,
-                                                                          int flags, qx_datetime *dt,
-                                                                          qx_fraction_digits *frac) {
+__attribute__((always_inline)) static inline bool
+qx_read_datetime_record(const char *first, const char *last, int flags, qx_datetime *dt, qx_fraction_digits *frac) {
     const qx_parse_result r = qx_parse_datetime_fraction(first, last, dt, flags, frac);
     return r.status == QX_OK && r.ptr == last;
 }
 
 // A date-time as seconds since the epoch, seconds and fraction rounded once.
-__attribute__((always_inline)) static inline bool qx_read_datetime(const char *first, const char *last, int flags, double *out) {
+__attribute__((always_inline)) static inline bool qx_read_datetime(const char *first, const char *last, int flags,
+                                                                   double *out) {
     qx_datetime dt;
     qx_fraction_digits frac;
     if (!qx_read_datetime_record(first, last, flags, &dt, &frac)) return false;
@@ -413,8 +417,7 @@ __attribute__((always_inline)) static inline bool qx_read_datetime(const char *f
 // "20230601T120000Z", hour-only "2023-06-01T12", a comma before the
 // fraction). The strict form is tried first, so the usual text costs what the
 // strict parser costs. Fills the record and its fraction digits.
-static inline bool qx_read_iso_record(const char *first, const char *last, qx_datetime *dt,
-                                      qx_fraction_digits *frac) {
+static inline bool qx_read_iso_record(const char *first, const char *last, qx_datetime *dt, qx_fraction_digits *frac) {
     if (qx_read_datetime_record(first, last, QX_R_DATE_FLAGS, dt, frac)) return true;
     return qx_match_iso_datetime(first, last, dt, frac) == QX_OK;
 }
@@ -435,8 +438,7 @@ static inline bool qx_read_iso_instant(const char *first, const char *last, doub
 
 // Parses a whole range as a date-time (a date alone included) under the date
 // flags; false when the text does not parse or leaves bytes over.
-static inline bool qx_parse_whole_datetime(const char *first, const char *last, int flags,
-                                           qx_datetime *dt) {
+static inline bool qx_parse_whole_datetime(const char *first, const char *last, int flags, qx_datetime *dt) {
     const qx_parse_result r = qx_parse_datetime(first, last, dt, flags);
     return r.status == QX_OK && r.ptr == last;
 }
@@ -467,12 +469,10 @@ static inline void qx_store_no_fields(int *const *col, R_xlen_t i) {
 // The ten columns of x's fields under the rules and date flags, failures
 // recorded in `failures` (when not NULL). Shared by quorix_datetime_fields
 // and the R layer's parse routine.
-static inline SEXP qx_datetime_fields_under(SEXP x, const qx_rules *rules, int flags,
-                                            qx_failures *failures) {
+static inline SEXP qx_datetime_fields_under(SEXP x, const qx_rules *rules, int flags, qx_failures *failures) {
     const R_xlen_t n = XLENGTH(x);
-    static const char *names[] = {"year",       "month",  "day",      "hour",       "minute",
-                                  "second",     "nanosecond", "offset", "has_time", "has_offset",
-                                  ""};
+    static const char *names[] = {"year",       "month",  "day",      "hour",       "minute", "second",
+                                  "nanosecond", "offset", "has_time", "has_offset", ""};
     SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
     int *col[QX_FIELD_COLUMNS];
     for (int k = 0; k < QX_FIELD_COLUMNS; k++) {

@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 purpose=${1:-test}
 
-apt_packages=(libxxhash-dev zlib1g-dev)
+apt_packages=(libxxhash-dev zlib1g-dev clang-format)
 r_packages=(testthat rlang tzdb)
 # The packages the tests compare with or read from (oracles, lazy columns,
 # table classes): without them those tests skip, and catch less.

@@ -50,7 +50,7 @@ enum qx_csv_field : int32_t {
 };
 
 [[nodiscard]] static inline qx_csv_field qx_csv_classify(const uint8_t *p, size_t n, uint8_t delim, const char *na,
-                                                        size_t na_len, bool alone) {
+                                                         size_t na_len, bool alone) {
     if (qx_csv_needs_quotes(p, n, delim)) return QX_CSV_FIELD_STRUCTURE;
     if (n == na_len && (n == 0 || memcmp(p, na, n) == 0)) return QX_CSV_FIELD_IS_NA;
     if (n == 0) return alone ? QX_CSV_FIELD_EMPTY_LINE : QX_CSV_FIELD_PLAIN;
@@ -67,9 +67,7 @@ enum qx_csv_field : int32_t {
 // escapes, so a long field may be written a slice at a time.
 [[nodiscard]] static inline size_t qx_csv_escape(char *dst, size_t cap, const uint8_t *p, size_t n) {
     size_t quotes = 0;
-    for (const uint8_t *q = p, *end = p + n; (q = (const uint8_t *)memchr(q, '"', (size_t)(end - q)));
-         q++)
-        quotes++;
+    for (const uint8_t *q = p, *end = p + n; (q = (const uint8_t *)memchr(q, '"', (size_t)(end - q))); q++) quotes++;
     const size_t len = n + quotes;
     if (cap < len) return len;
     if (quotes == 0) {

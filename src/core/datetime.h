@@ -48,9 +48,7 @@ static constexpr int64_t QX_WEEK_SHIFT = 2148929758;
 
 // True when `year` is a leap year. The remainders truncate toward zero, which
 // keeps the rule right for negative years (-4 and -400 leap, -100 not).
-static inline bool qx_is_leap_year(int32_t year) {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+static inline bool qx_is_leap_year(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 // Length of `month` of `year`: 28..31, or 0 for a month outside 1..12.
 static inline uint32_t qx_days_in_month(int32_t year, uint32_t month) {
@@ -108,9 +106,9 @@ static inline qx_civil qx_civil_from_days64(int64_t n) {
     const uint64_t year_of_century = p2 >> 32;
     const uint32_t day_of_year = (uint32_t)p2 / 11758980; // 0 = 1 March
     const uint32_t n3 = 2141 * day_of_year + 197913;
-    const uint32_t month = n3 >> 16;                  // 3..14
-    const uint32_t day = (n3 & 0xFFFF) / 2141;        // 0-based
-    const uint32_t j = day_of_year >= 306;            // January or February
+    const uint32_t month = n3 >> 16;           // 3..14
+    const uint32_t day = (n3 & 0xFFFF) / 2141; // 0-based
+    const uint32_t j = day_of_year >= 306;     // January or February
     const uint64_t year = 100 * century + year_of_century + j - (uint64_t)QX_ERA_YEARS;
     return {(int32_t)(uint32_t)year, month - 12 * j, day + 1};
 }
@@ -121,9 +119,7 @@ static inline qx_civil qx_civil_from_days(int32_t n) { return qx_civil_from_days
 // Weekday index of a 64-bit day count: 0 = Monday .. 6 = Sunday; equal to
 // (n + QX_WEEK_SHIFT) mod 7, computed without the sum so that no int64 value
 // can overflow (n % 7 lies in -6..6).
-static inline uint32_t qx_weekday_index64(int64_t n) {
-    return (uint32_t)((n % 7 + 7 + QX_WEEK_SHIFT % 7) % 7);
-}
+static inline uint32_t qx_weekday_index64(int64_t n) { return (uint32_t)((n % 7 + 7 + QX_WEEK_SHIFT % 7) % 7); }
 
 // ISO week date of a day count. The Thursday of n's week decides the ISO
 // year; that Thursday and 1 January of the ISO year are carried in 64 bits,
@@ -180,9 +176,7 @@ static constexpr int QX_DATE_EXPANDED = 1;
 static constexpr int QX_DATE_EXPANDED7 = 2;
 static constexpr int QX_DATE_OFFSET_SECONDS = 4;
 
-static inline uint32_t qx_pair_value(const char *p) {
-    return (uint32_t)(p[0] - '0') * 10 + (uint32_t)(p[1] - '0');
-}
+static inline uint32_t qx_pair_value(const char *p) { return (uint32_t)(p[0] - '0') * 10 + (uint32_t)(p[1] - '0'); }
 
 // Fallback for text that is not the expected shape: walk `tmpl` ("d" is any
 // digit, other bytes stand for themselves) over the input from q. Running out
@@ -190,8 +184,7 @@ static inline uint32_t qx_pair_value(const char *p) {
 // does not match means malformed text (invalid, ptr = begin). Callers use it
 // only where the template cannot match in full; should it do so, the text is
 // called invalid.
-static inline qx_parse_result qx_template_fail(const char *begin, const char *q, const char *end,
-                                               const char *tmpl) {
+static inline qx_parse_result qx_template_fail(const char *begin, const char *q, const char *end, const char *tmpl) {
     for (; *tmpl; tmpl++, q++) {
         if (q == end) return {end, QX_ERR_INCOMPLETE};
         const bool ok = *tmpl == 'd' ? qx_is_digit(*q) : *q == *tmpl;
@@ -207,16 +200,14 @@ static inline bool qx_date_word(const char *p, uint64_t *word) {
     x ^= 0x2D30302D30303030ull; // "0000-00-" little-endian
     // A digit lane now holds 0..9: adding 6 leaves bit 4 clear and the high
     // nibble is 0. A dash lane holds 0: its mask is the whole byte.
-    const uint64_t bad = ((x + 0x0006060006060606ull) & 0x0010100010101010ull) |
-                         (x & 0xfff0f0fff0f0f0f0ull);
+    const uint64_t bad = ((x + 0x0006060006060606ull) & 0x0010100010101010ull) | (x & 0xfff0f0fff0f0f0f0ull);
     *word = x;
     return bad == 0;
 }
 
 // Checks month and day of a parsed date and fills `out` on success.
-static inline qx_parse_result qx_finish_date(const char *begin, const char *end_of_date,
-                                             int32_t year, uint32_t month, uint32_t day,
-                                             qx_datetime *out) {
+static inline qx_parse_result qx_finish_date(const char *begin, const char *end_of_date, int32_t year, uint32_t month,
+                                             uint32_t day, qx_datetime *out) {
     if (day == 0 || day > qx_days_in_month(year, month)) return {begin, QX_ERR_INVALID};
     *out = qx_datetime{year, (uint8_t)month, (uint8_t)day, 0, 0, 0, 0, 0, false, false};
     return {end_of_date, QX_OK};
@@ -233,7 +224,7 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
 // month or day out of range. `out` is untouched on error. Reads no byte
 // outside the range.
 [[nodiscard]] static inline qx_parse_result qx_parse_date(const char *begin, const char *end, qx_datetime *out,
-                                            int flags) {
+                                                          int flags) {
     const size_t avail = (size_t)(end - begin);
     if (avail == 0) return {begin, QX_ERR_INVALID};
     uint64_t x;
@@ -243,12 +234,11 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
         const uint64_t v = x * 10 + (x >> 8);
         const uint32_t year = (uint32_t)(v & 0xFF) * 100 + (uint32_t)((v >> 16) & 0xFF);
         const uint32_t month = (uint32_t)((v >> 40) & 0xFF);
-        return qx_finish_date(begin, begin + 10, (int32_t)year, month, qx_pair_value(begin + 8),
-                              out);
+        return qx_finish_date(begin, begin + 10, (int32_t)year, month, qx_pair_value(begin + 8), out);
     }
     if ((flags & QX_DATE_EXPANDED) && (begin[0] == '+' || begin[0] == '-')) {
-        if (avail >= 13 && qx_is_digit(begin[1]) && qx_is_digit(begin[2]) &&
-            qx_date_word(begin + 3, &x) && qx_is_digit(begin[11]) && qx_is_digit(begin[12])) {
+        if (avail >= 13 && qx_is_digit(begin[1]) && qx_is_digit(begin[2]) && qx_date_word(begin + 3, &x) &&
+            qx_is_digit(begin[11]) && qx_is_digit(begin[12])) {
             const uint64_t v = x * 10 + (x >> 8);
             const uint32_t low = (uint32_t)(v & 0xFF) * 100 + (uint32_t)((v >> 16) & 0xFF);
             const uint32_t magnitude = qx_pair_value(begin + 1) * 10000 + low;
@@ -257,13 +247,11 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
             const int32_t year = begin[0] == '-' ? -(int32_t)magnitude : (int32_t)magnitude;
             return qx_finish_date(begin, begin + 13, year, month, qx_pair_value(begin + 11), out);
         }
-        if ((flags & QX_DATE_EXPANDED7) && avail >= 14 && qx_is_digit(begin[1]) &&
-            qx_is_digit(begin[2]) && qx_is_digit(begin[3]) && qx_date_word(begin + 4, &x) &&
-            qx_is_digit(begin[12]) && qx_is_digit(begin[13])) {
+        if ((flags & QX_DATE_EXPANDED7) && avail >= 14 && qx_is_digit(begin[1]) && qx_is_digit(begin[2]) &&
+            qx_is_digit(begin[3]) && qx_date_word(begin + 4, &x) && qx_is_digit(begin[12]) && qx_is_digit(begin[13])) {
             const uint64_t v = x * 10 + (x >> 8);
             const uint32_t low = (uint32_t)(v & 0xFF) * 100 + (uint32_t)((v >> 16) & 0xFF);
-            const uint32_t magnitude =
-                ((uint32_t)(begin[1] - '0') * 100 + qx_pair_value(begin + 2)) * 10000 + low;
+            const uint32_t magnitude = ((uint32_t)(begin[1] - '0') * 100 + qx_pair_value(begin + 2)) * 10000 + low;
             const uint32_t month = (uint32_t)((v >> 40) & 0xFF);
             if (begin[0] == '-' && magnitude == 0) return {begin, QX_ERR_INVALID};
             const int32_t year = begin[0] == '-' ? -(int32_t)magnitude : (int32_t)magnitude;
@@ -281,8 +269,8 @@ static inline qx_parse_result qx_finish_date(const char *begin, const char *end_
 // The zone designator at q of a parsed date-time `dt`: "Z"/"z", a numeric
 // offset (+hh, +hhmm, +hh:mm, or with "-"; with QX_DATE_OFFSET_SECONDS in
 // `flags` also +hhmmss and +hh:mm:ss), or nothing. Fills `out` on success.
-static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, const char *end,
-                                            qx_datetime dt, qx_datetime *out, int flags) {
+static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, const char *end, qx_datetime dt,
+                                            qx_datetime *out, int flags) {
     const char c = *q;
     if (c == 'Z' || c == 'z') {
         dt.has_offset = true;
@@ -294,8 +282,7 @@ static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, co
         *out = dt;
         return {q, QX_OK};
     }
-    if (end - q < 3 || !qx_is_digit(q[1]) || !qx_is_digit(q[2]))
-        return qx_template_fail(begin, q + 1, end, "dd");
+    if (end - q < 3 || !qx_is_digit(q[1]) || !qx_is_digit(q[2])) return qx_template_fail(begin, q + 1, end, "dd");
     const uint32_t hours = qx_pair_value(q + 1);
     uint32_t minutes = 0, seconds = 0;
     const char *r = q + 3;
@@ -303,8 +290,7 @@ static inline qx_parse_result qx_parse_zone(const char *begin, const char *q, co
         // The seconds, when allowed, follow the minutes in the minutes' form.
         bool extended = false, basic = false;
         if (*r == ':') {
-            if (end - r < 3 || !qx_is_digit(r[1]) || !qx_is_digit(r[2]))
-                return qx_template_fail(begin, r, end, ":dd");
+            if (end - r < 3 || !qx_is_digit(r[1]) || !qx_is_digit(r[2])) return qx_template_fail(begin, r, end, ":dd");
             minutes = qx_pair_value(r + 1);
             r += 3;
             extended = true;
@@ -346,20 +332,18 @@ struct qx_fraction_digits {
 // The time of day at q (a digit, checked by the caller), then the zone. On
 // success, `fraction` (when not null) receives the span of the fraction
 // digits.
-static inline qx_parse_result qx_parse_time(const char *begin, const char *q, const char *end,
-                                            qx_datetime dt, qx_datetime *out,
-                                            qx_fraction_digits *fraction, int flags) {
+static inline qx_parse_result qx_parse_time(const char *begin, const char *q, const char *end, qx_datetime dt,
+                                            qx_datetime *out, qx_fraction_digits *fraction, int flags) {
     const char *frac_first = nullptr, *frac_last = nullptr;
-    if (end - q < 5 || !qx_is_digit(q[0]) || !qx_is_digit(q[1]) || q[2] != ':' ||
-        !qx_is_digit(q[3]) || !qx_is_digit(q[4]))
+    if (end - q < 5 || !qx_is_digit(q[0]) || !qx_is_digit(q[1]) || q[2] != ':' || !qx_is_digit(q[3]) ||
+        !qx_is_digit(q[4]))
         return qx_template_fail(begin, q, end, "dd:dd");
     const uint32_t hour = qx_pair_value(q);
     const uint32_t minute = qx_pair_value(q + 3);
     uint32_t second = 0, nanosecond = 0;
     q += 5;
     if (q < end && *q == ':') {
-        if (end - q < 3 || !qx_is_digit(q[1]) || !qx_is_digit(q[2]))
-            return qx_template_fail(begin, q, end, ":dd");
+        if (end - q < 3 || !qx_is_digit(q[1]) || !qx_is_digit(q[2])) return qx_template_fail(begin, q, end, ":dd");
         second = qx_pair_value(q + 1);
         q += 3;
         if (q < end && *q == '.') {
@@ -399,8 +383,8 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
 // null, where the fraction digits stand (all of them, not only the nine the
 // record keeps), for callers that read the fraction exactly.
 [[nodiscard]] static inline qx_parse_result qx_parse_datetime_fraction(const char *begin, const char *end,
-                                                         qx_datetime *out, int flags,
-                                                         qx_fraction_digits *fraction) {
+                                                                       qx_datetime *out, int flags,
+                                                                       qx_fraction_digits *fraction) {
     qx_datetime dt;
     qx_parse_result r = qx_parse_date(begin, end, &dt, flags);
     if (r.status != QX_OK) return r;
@@ -432,8 +416,8 @@ static inline qx_parse_result qx_parse_time(const char *begin, const char *q, co
 // date-time; QX_ERR_INVALID with ptr = begin for malformed text or any field
 // out of range (hour > 23, minute > 59, second > 60, offset hours > 23 or
 // minutes > 59). `out` is untouched on error. Reads no byte outside the range.
-[[nodiscard]] static inline qx_parse_result qx_parse_datetime(const char *begin, const char *end,
-                                                qx_datetime *out, int flags) {
+[[nodiscard]] static inline qx_parse_result qx_parse_datetime(const char *begin, const char *end, qx_datetime *out,
+                                                              int flags) {
     return qx_parse_datetime_fraction(begin, end, out, flags, nullptr);
 }
 
@@ -536,8 +520,8 @@ static inline size_t qx_write_zone_text(char *dst, int32_t offset, int style) {
 // The offset is written under `style` (QX_ZONE_TEXT_*; 0 is the formatter's
 // own rule), which adds at most 3 bytes to QX_DATETIME_MAX_LEN. Length and
 // capacity rules as for qx_format_datetime.
-[[nodiscard]] static inline size_t qx_format_datetime_styled(char *dst, size_t cap, const qx_datetime *dt,
-                                                             int digits, int style) {
+[[nodiscard]] static inline size_t qx_format_datetime_styled(char *dst, size_t cap, const qx_datetime *dt, int digits,
+                                                             int style) {
     const size_t date_len = qx_date_text_len(dt->year);
     size_t len = date_len;
     uint32_t frac = 0, frac_width = 0;
@@ -574,8 +558,7 @@ static inline size_t qx_write_zone_text(char *dst, int32_t offset, int style) {
 
 // qx_format_datetime with a chosen fraction (as qx_format_datetime_styled
 // writes it) and the formatter's own zone rule.
-[[nodiscard]] static inline size_t qx_format_datetime_digits(char *dst, size_t cap,
-                                                             const qx_datetime *dt, int digits) {
+[[nodiscard]] static inline size_t qx_format_datetime_digits(char *dst, size_t cap, const qx_datetime *dt, int digits) {
     return qx_format_datetime_styled(dst, cap, dt, digits, 0);
 }
 
@@ -656,8 +639,8 @@ static inline void qx_set_time_of_day(qx_datetime *dt, uint32_t second_of_day) {
 // second 60 counts as an ordinary second, so it equals the first second of
 // the next minute; a date alone is midnight UTC.
 [[nodiscard]] static inline int64_t qx_unix_seconds(const qx_datetime *dt) {
-    int64_t s = qx_days_from_civil_wide(dt->year, dt->month, dt->day) * 86400 +
-                dt->hour * 3600 + dt->minute * 60 + dt->second;
+    int64_t s =
+        qx_days_from_civil_wide(dt->year, dt->month, dt->day) * 86400 + dt->hour * 3600 + dt->minute * 60 + dt->second;
     if (dt->has_offset) s -= dt->offset;
     return s;
 }

@@ -48,8 +48,7 @@ struct qx_unix_fraction {
 //     qx_datetime_from_unix; -0.0 is the epoch.
 //  3. Returns false, leaving *dt and *frac untouched, for NaN, infinities
 //     and magnitudes above QX_UNIX_SECONDS_MAX.
-[[nodiscard]] static inline bool qx_datetime_from_unix_exact(double seconds, qx_datetime *dt,
-                                                             qx_unix_fraction *frac) {
+[[nodiscard]] static inline bool qx_datetime_from_unix_exact(double seconds, qx_datetime *dt, qx_unix_fraction *frac) {
     if (!(seconds >= -QX_UNIX_SECONDS_MAX && seconds <= QX_UNIX_SECONDS_MAX)) return false;
     const qx_num64 d = qx_f64_to_decimal(seconds);
     uint64_t m = d.dec.mantissa;

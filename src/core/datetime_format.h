@@ -58,8 +58,7 @@ static inline bool qx_take_fixed(const char **p, const char *end, int width, uin
 // Reads a point ('.' or ',') and one or more digits at *p: the nanoseconds
 // (first nine digits, later ones truncated) and the digits' span. Returns
 // false, *p unchanged, when there is no point followed by a digit.
-static inline bool qx_take_fraction(const char **p, const char *end, uint32_t *nanosecond,
-                                    qx_fraction_digits *digits) {
+static inline bool qx_take_fraction(const char **p, const char *end, uint32_t *nanosecond, qx_fraction_digits *digits) {
     const char *q = *p;
     if (q >= end || (*q != '.' && *q != ',') || q + 1 >= end || !qx_is_digit(q[1])) return false;
     q++;
@@ -89,8 +88,7 @@ static constexpr int QX_ZONE_HH = 1;
 static constexpr int QX_ZONE_HHMM = 2;
 static constexpr int QX_ZONE_HH_MM = 4;
 static constexpr int QX_ZONE_SECONDS = 8;
-static inline bool qx_take_zone(const char **p, const char *end, bool allow_z, int forms,
-                                int32_t *offset) {
+static inline bool qx_take_zone(const char **p, const char *end, bool allow_z, int forms, int32_t *offset) {
     const char *q = *p;
     if (q >= end) return false;
     if (*q == 'Z' || *q == 'z') {
@@ -128,9 +126,9 @@ static inline bool qx_take_zone(const char **p, const char *end, bool allow_z, i
 }
 
 // English month names, full; the first three letters are the abbreviation.
-static constexpr const char *QX_MONTH_NAMES[12] = {"january", "february", "march",     "april",
-                                                    "may",     "june",     "july",      "august",
-                                                    "september", "october", "november", "december"};
+static constexpr const char *QX_MONTH_NAMES[12] = {"january",   "february", "march",    "april",
+                                                   "may",       "june",     "july",     "august",
+                                                   "september", "october",  "november", "december"};
 
 // Reads an English month name at *p, full or abbreviated to three letters,
 // in any letter case (the full name is preferred where both match).
@@ -165,8 +163,21 @@ static inline bool qx_take_month_name(const char **p, const char *end, uint32_t 
         if (*f != '%') continue;
         if (++f == fmt_end) return QX_ERR_INVALID;
         switch (*f) {
-        case 'Y': case 'y': case 'm': case 'd': case 'e': case 'j': case 'H': case 'I':
-        case 'p': case 'M': case 'S': case 'z': case 'b': case 'B': case '%':
+        case 'Y':
+        case 'y':
+        case 'm':
+        case 'd':
+        case 'e':
+        case 'j':
+        case 'H':
+        case 'I':
+        case 'p':
+        case 'M':
+        case 'S':
+        case 'z':
+        case 'b':
+        case 'B':
+        case '%':
             break;
         case 'O':
             if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
@@ -197,18 +208,24 @@ enum qx_format_step_kind : uint8_t {
 
 // The numeric fields a format fills, with their defaults.
 enum qx_format_field : uint8_t {
-    QX_FIELD_YEAR, QX_FIELD_MONTH, QX_FIELD_DAY, QX_FIELD_YDAY, QX_FIELD_HOUR, QX_FIELD_MINUTE,
-    QX_FIELD_SECOND, QX_FORMAT_FIELDS
+    QX_FIELD_YEAR,
+    QX_FIELD_MONTH,
+    QX_FIELD_DAY,
+    QX_FIELD_YDAY,
+    QX_FIELD_HOUR,
+    QX_FIELD_MINUTE,
+    QX_FIELD_SECOND,
+    QX_FORMAT_FIELDS
 };
 
 struct qx_format_step {
-    const char *literal;   // bytes that must follow what the step reads (a run of the
-    uint32_t literal_len;  // format's own bytes; for QX_STEP_LITERAL all it reads)
-    uint16_t low, high;    // QX_STEP_NUMBER, QX_STEP_SECONDS: the field's range
-    uint8_t kind;          // a qx_format_step_kind
-    uint8_t field;         // a qx_format_field
+    const char *literal;  // bytes that must follow what the step reads (a run of the
+    uint32_t literal_len; // format's own bytes; for QX_STEP_LITERAL all it reads)
+    uint16_t low, high;   // QX_STEP_NUMBER, QX_STEP_SECONDS: the field's range
+    uint8_t kind;         // a qx_format_step_kind
+    uint8_t field;        // a qx_format_field
     uint8_t width;
-    bool optional_space;   // %e: one space may stand before the digits
+    bool optional_space; // %e: one space may stand before the digits
 };
 
 // The one text layout of a format whose every step has one width: numbers
@@ -239,8 +256,8 @@ struct qx_format_layout {
 struct qx_compiled_format {
     const qx_format_step *steps = nullptr;
     size_t count = 0;
-    bool has_year = false, two_digit_year = false, has_month_day = false, has_yday = false,
-         has_time = false, has_offset = false, twelve_hour = false;
+    bool has_year = false, two_digit_year = false, has_month_day = false, has_yday = false, has_time = false,
+         has_offset = false, twelve_hour = false;
     qx_format_layout layout;
 };
 
@@ -265,18 +282,28 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
         const qx_format_step &step = c->steps[k];
         bool placed;
         switch (step.kind) {
-        case QX_STEP_LITERAL: placed = true; break;
+        case QX_STEP_LITERAL:
+            placed = true;
+            break;
         // One ' ' per white-space step. The steps read a whole run of white
         // space at once, but what follows the layout's spaces is never white
         // space, so together they read exactly those spaces.
-        case QX_STEP_SPACE: placed = literal(' '); break;
-        case QX_STEP_NUMBER: placed = !step.optional_space && number(step, step.low, step.high); break;
-        case QX_STEP_FIXED: placed = number(step, 0, UINT16_MAX); break;
+        case QX_STEP_SPACE:
+            placed = literal(' ');
+            break;
+        case QX_STEP_NUMBER:
+            placed = !step.optional_space && number(step, step.low, step.high);
+            break;
+        case QX_STEP_FIXED:
+            placed = number(step, 0, UINT16_MAX);
+            break;
         case QX_STEP_SECONDS:
             placed = k + 1 == c->count && step.literal_len == 0 && number(step, step.low, step.high);
             l.fraction_tail = placed;
             break;
-        default: placed = false; break;
+        default:
+            placed = false;
+            break;
         }
         for (uint32_t j = 0; placed && j < step.literal_len; j++) placed = literal((uint8_t)step.literal[j]);
         if (!placed) return;
@@ -324,9 +351,8 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
     for (const char *f = fmt; f < fmt_end; f++) {
         qx_format_step step = {nullptr, 0, 0, 0, QX_STEP_LITERAL, 0, 0, false};
         if (*f != '%') {
-            const bool added = qx_is_space((uint8_t)*f)
-                                   ? add({nullptr, 0, 0, 0, QX_STEP_SPACE, 0, 0, false})
-                                   : literal_byte(f);
+            const bool added =
+                qx_is_space((uint8_t)*f) ? add({nullptr, 0, 0, 0, QX_STEP_SPACE, 0, 0, false}) : literal_byte(f);
             if (!added) return QX_ERR_BUFFER;
             continue;
         }
@@ -342,14 +368,20 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
             c.has_year = true;
             c.two_digit_year = true;
             break;
-        case 'm': step = number(QX_FIELD_MONTH, 2, 0, 99); c.has_month_day = true; break;
+        case 'm':
+            step = number(QX_FIELD_MONTH, 2, 0, 99);
+            c.has_month_day = true;
+            break;
         case 'e':
         case 'd':
             step = number(QX_FIELD_DAY, 2, 0, 99);
             step.optional_space = *f == 'e';
             c.has_month_day = true;
             break;
-        case 'j': step = number(QX_FIELD_YDAY, 3, 0, 999); c.has_yday = true; break;
+        case 'j':
+            step = number(QX_FIELD_YDAY, 3, 0, 999);
+            c.has_yday = true;
+            break;
         case 'H':
             step = number(QX_FIELD_HOUR, 2, 0, 23);
             c.twelve_hour = false;
@@ -360,9 +392,17 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
             c.twelve_hour = true;
             c.has_time = true;
             break;
-        case 'p': step.kind = QX_STEP_AMPM; break;
-        case 'M': step = number(QX_FIELD_MINUTE, 2, 0, 59); c.has_time = true; break;
-        case 'S': step = number(QX_FIELD_SECOND, 2, 0, 60); c.has_time = true; break;
+        case 'p':
+            step.kind = QX_STEP_AMPM;
+            break;
+        case 'M':
+            step = number(QX_FIELD_MINUTE, 2, 0, 59);
+            c.has_time = true;
+            break;
+        case 'S':
+            step = number(QX_FIELD_SECOND, 2, 0, 60);
+            c.has_time = true;
+            break;
         case 'O':
             if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
             f++;
@@ -370,7 +410,10 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
             step.kind = QX_STEP_SECONDS;
             c.has_time = true;
             break;
-        case 'z': step.kind = QX_STEP_ZONE; c.has_offset = true; break;
+        case 'z':
+            step.kind = QX_STEP_ZONE;
+            c.has_offset = true;
+            break;
         case 'b':
         case 'B':
             step.kind = QX_STEP_MONTH_NAME;
@@ -403,8 +446,7 @@ static constexpr uint32_t QX_FIELD_DEFAULTS[QX_FORMAT_FIELDS] = {0, 1, 1, 0, 0, 
 // sends the text to the steps; field[], *nanosecond and *digits may then
 // hold some of what was read.
 static inline bool qx_read_layout(const qx_format_layout *l, const char *s, const char *end,
-                                  uint32_t field[QX_FORMAT_FIELDS], uint32_t *nanosecond,
-                                  qx_fraction_digits *digits) {
+                                  uint32_t field[QX_FORMAT_FIELDS], uint32_t *nanosecond, qx_fraction_digits *digits) {
     const size_t n = (size_t)(end - s);
     if (l->len == 0 || n < l->len || (n > l->len && !l->fraction_tail)) return false;
     // Word by word: the literal places hold their bytes, the digit places
@@ -443,7 +485,9 @@ static inline bool qx_read_layout(const qx_format_layout *l, const char *s, cons
         const char *d = s + num.at;
         uint32_t v;
         switch (num.width) { // 2 and 4 are most fields; the rest loop
-        case 2: v = (uint32_t)(d[0] - '0') * 10 + (uint32_t)(d[1] - '0'); break;
+        case 2:
+            v = (uint32_t)(d[0] - '0') * 10 + (uint32_t)(d[1] - '0');
+            break;
         case 4:
             v = (uint32_t)(d[0] - '0') * 1000 + (uint32_t)(d[1] - '0') * 100 + (uint32_t)(d[2] - '0') * 10 +
                 (uint32_t)(d[3] - '0');
@@ -469,8 +513,8 @@ static inline bool qx_read_layout(const qx_format_layout *l, const char *s, cons
 // texts of the format's layout, most of them, never come here.
 __attribute__((noinline)) static bool qx_run_format_steps(const qx_compiled_format *format, const char *s,
                                                           const char *end, uint32_t field[QX_FORMAT_FIELDS],
-                                                          uint32_t *nanosecond_out, int32_t *offset_out,
-                                                          bool *pm_out, qx_fraction_digits *digits_out) {
+                                                          uint32_t *nanosecond_out, int32_t *offset_out, bool *pm_out,
+                                                          qx_fraction_digits *digits_out) {
     uint32_t nanosecond = 0;
     int32_t offset = 0;
     bool pm = false;
@@ -596,9 +640,8 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
 // The same for a format given as its text, compiled for this one match (a
 // caller that matches many texts compiles once). Formats of more than 64
 // steps are compiled into memory of their own.
-[[nodiscard]] static inline qx_status qx_match_datetime_format(const char *fmt, const char *fmt_end,
-                                                               const char *s, const char *end,
-                                                               qx_datetime *out,
+[[nodiscard]] static inline qx_status qx_match_datetime_format(const char *fmt, const char *fmt_end, const char *s,
+                                                               const char *end, qx_datetime *out,
                                                                qx_fraction_digits *frac) {
     qx_format_step local[64];
     std::vector<qx_format_step> heap;
@@ -629,8 +672,7 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
 // Ranges as qx_parse_datetime (second up to 60). Returns QX_OK with `out`
 // and `frac` filled (has_time when a time was read), else QX_ERR_INVALID
 // with both untouched. Reads no byte outside the range.
-[[nodiscard]] static inline qx_status qx_match_iso_datetime(const char *s, const char *end,
-                                                            qx_datetime *out,
+[[nodiscard]] static inline qx_status qx_match_iso_datetime(const char *s, const char *end, qx_datetime *out,
                                                             qx_fraction_digits *frac) {
     const char *p = s;
     uint32_t year, month, day, hour = 0, minute = 0, second = 0, nanosecond = 0;
@@ -643,8 +685,7 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
     } else if (!qx_take_fixed(&p, end, 2, &month) || !qx_take_fixed(&p, end, 2, &day)) {
         return QX_ERR_INVALID;
     }
-    if (month < 1 || month > 12 || day < 1 || day > qx_days_in_month((int32_t)year, month))
-        return QX_ERR_INVALID;
+    if (month < 1 || month > 12 || day < 1 || day > qx_days_in_month((int32_t)year, month)) return QX_ERR_INVALID;
 
     bool has_time = false, has_offset = false;
     int32_t offset = 0;
@@ -669,8 +710,7 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
         if (seconds) qx_take_fraction(&p, end, &nanosecond, &digits);
         if (hour > 23 || minute > 59 || second > 60) return QX_ERR_INVALID;
         if (p < end) {
-            if (!qx_take_zone(&p, end, true, QX_ZONE_HH | QX_ZONE_HHMM | QX_ZONE_HH_MM | QX_ZONE_SECONDS,
-                              &offset))
+            if (!qx_take_zone(&p, end, true, QX_ZONE_HH | QX_ZONE_HHMM | QX_ZONE_HH_MM | QX_ZONE_SECONDS, &offset))
                 return QX_ERR_INVALID;
             has_offset = true;
         }
@@ -704,9 +744,8 @@ static constexpr size_t QX_FRACTION_KEEP = 1100;
 // qx_seconds_with_fraction (below) for a fraction [b, e) of one or more
 // digits, the last not '0'. Out of line: most calls have no fraction, which
 // the inline function answers itself.
-[[nodiscard]] __attribute__((noinline)) static double qx_seconds_with_fraction_digits(int64_t whole,
-                                                                                     const char *b,
-                                                                                     const char *e) {
+[[nodiscard]] __attribute__((noinline)) static double qx_seconds_with_fraction_digits(int64_t whole, const char *b,
+                                                                                      const char *e) {
     // Up to nine digits on a whole part below 2^53: |whole| * 10^k -+ the
     // fraction's digits is an exact integer, and when it is below 2^53 one
     // IEEE division by the exact 10^k is the one rounding (the number

@@ -73,8 +73,10 @@ static inline uint32_t qx_utf8_step(uint32_t state, uint8_t byte) {
     size_t chars = 0;
     for (size_t i = 0; i < n; i++) {
         state = qx_utf8_step(state, s[i]);
-        if (state == QX_UTF8_ACCEPT) chars++;
-        else if (state == QX_UTF8_REJECT) break;
+        if (state == QX_UTF8_ACCEPT)
+            chars++;
+        else if (state == QX_UTF8_REJECT)
+            break;
     }
     *count = chars;
     return state == QX_UTF8_ACCEPT;
@@ -84,9 +86,7 @@ static inline uint32_t qx_utf8_step(uint32_t state, uint8_t byte) {
 
 // Length of the hex text of n bytes: 2n, or SIZE_MAX when that overflows
 // (n >= 2^63).
-[[nodiscard]] static inline size_t qx_hex_encoded_size(size_t n) {
-    return n >= ((size_t)1 << 63) ? SIZE_MAX : 2 * n;
-}
+[[nodiscard]] static inline size_t qx_hex_encoded_size(size_t n) { return n >= ((size_t)1 << 63) ? SIZE_MAX : 2 * n; }
 
 // Hex text of [src, src + n): two digits per byte, high nibble first, lower
 // case unless `upper` is non-zero.
@@ -94,8 +94,7 @@ static inline uint32_t qx_utf8_step(uint32_t state, uint8_t byte) {
 //  1. Writes dst[0, needed) only when cap >= needed; otherwise writes nothing,
 //     so cap 0 with null pointers measures.
 //  2. Writes no terminating NUL and nothing at or past dst + cap.
-[[nodiscard]] static inline size_t qx_hex_encode(const uint8_t *src, size_t n, char *dst,
-                                                 size_t cap, int upper) {
+[[nodiscard]] static inline size_t qx_hex_encode(const uint8_t *src, size_t n, char *dst, size_t cap, int upper) {
     const size_t need = qx_hex_encoded_size(n);
     if (need == SIZE_MAX || cap < need) return need;
     const char *pairs = upper ? qx_hex_pairs_upper : qx_hex_pairs_lower;
@@ -123,8 +122,8 @@ static inline uint32_t qx_utf8_step(uint32_t state, uint8_t byte) {
 //  - QX_ERR_INVALID: n is odd, or a byte is not a hex digit. When the
 //    capacity sufficed, the pairs before the first bad one are in dst.
 //  - QX_ERR_BUFFER: every byte is a digit but cap < n / 2; nothing written.
-[[nodiscard]] static inline qx_status qx_hex_decode(const char *src, size_t n, uint8_t *dst,
-                                                    size_t cap, size_t *written) {
+[[nodiscard]] static inline qx_status qx_hex_decode(const char *src, size_t n, uint8_t *dst, size_t cap,
+                                                    size_t *written) {
     *written = 0;
     if (n & 1) return QX_ERR_INVALID;
     const uint8_t *s = (const uint8_t *)src;
@@ -182,9 +181,7 @@ static constexpr size_t QX_BASE64_MAX_INPUT = 0xBFFFFFFFFFFFFFFBull;
 
 // The most bytes n characters of base64 can decode to: three per full group
 // of four, and 0, 1 or 2 for a final 1, 2 or 3 characters. Never overflows.
-[[nodiscard]] static inline size_t qx_base64_decoded_size(size_t n) {
-    return 3 * (n / 4) + 3 * (n % 4) / 4;
-}
+[[nodiscard]] static inline size_t qx_base64_decoded_size(size_t n) { return 3 * (n / 4) + 3 * (n % 4) / 4; }
 
 // The output length of the base64 text [src, src + n), from its length and
 // its trailing "=" alone: what qx_base64_decode writes for every text it
@@ -204,8 +201,8 @@ static constexpr size_t QX_BASE64_MAX_INPUT = 0xBFFFFFFFFFFFFFFBull;
 //  1. SIZE_MAX (overflow) or cap below the needed length: writes nothing, so
 //     cap 0 with null pointers measures.
 //  2. Otherwise writes exactly the text, no terminating NUL.
-[[nodiscard]] static inline size_t qx_base64_encode(const uint8_t *src, size_t n, char *dst,
-                                                    size_t cap, unsigned flags) {
+[[nodiscard]] static inline size_t qx_base64_encode(const uint8_t *src, size_t n, char *dst, size_t cap,
+                                                    unsigned flags) {
     const size_t need = qx_base64_encoded_size(n, flags);
     if (need == SIZE_MAX || cap < need) return need;
     // Entry v of a pair table is the two characters of the 12-bit value v.
@@ -270,9 +267,8 @@ static inline bool qx_base64_all_in(const uint8_t *s, size_t n, const uint8_t *t
 //    cap is below the output length; nothing written.
 //  - QX_ERR_INVALID: anything else. When the capacity sufficed, dst may hold
 //    a partial output.
-[[nodiscard]] static inline qx_status qx_base64_decode(const char *src, size_t n, uint8_t *dst,
-                                                       size_t cap, unsigned flags,
-                                                       size_t *written) {
+[[nodiscard]] static inline qx_status qx_base64_decode(const char *src, size_t n, uint8_t *dst, size_t cap,
+                                                       unsigned flags, size_t *written) {
     *written = 0;
     if (n == 0) return QX_OK;
     const uint8_t *table = (flags & QX_BASE64_URL) ? qx_base64_url_values : qx_base64_std_values;
@@ -312,8 +308,7 @@ static inline bool qx_base64_all_in(const uint8_t *s, size_t n, const uint8_t *t
         const uint64_t v0 = table[c[0]], v1 = table[c[1]], v2 = table[c[2]], v3 = table[c[3]];
         const uint64_t v4 = table[c[4]], v5 = table[c[5]], v6 = table[c[6]], v7 = table[c[7]];
         seen |= (uint32_t)(v0 | v1 | v2 | v3 | v4 | v5 | v6 | v7);
-        qx_store_be64(dst + o, v0 << 58 | v1 << 52 | v2 << 46 | v3 << 40 | v4 << 34 | v5 << 28 |
-                                   v6 << 22 | v7 << 16);
+        qx_store_be64(dst + o, v0 << 58 | v1 << 52 | v2 << 46 | v3 << 40 | v4 << 34 | v5 << 28 | v6 << 22 | v7 << 16);
     }
     for (; g < q; g++, o += 3) {
         const uint8_t *c = s + 4 * g;
@@ -343,12 +338,12 @@ static inline bool qx_base64_all_in(const uint8_t *s, size_t n, const uint8_t *t
 // ---- boolean words ------------------------------------------------------------
 
 // Word forms accepted by qx_parse_bool; bits may be combined, others ignored.
-static constexpr unsigned QX_BOOL_LOWER = 1;   // "true", "false"
-static constexpr unsigned QX_BOOL_UPPER = 2;   // "TRUE", "FALSE"
-static constexpr unsigned QX_BOOL_TITLE = 4;   // "True", "False"
-static constexpr unsigned QX_BOOL_LETTER = 8;  // "t", "T", "f", "F"
-static constexpr unsigned QX_BOOL_DIGIT = 16;  // "1", "0"
-static constexpr unsigned QX_BOOL_YESNO = 32;  // yes/no, y/n, on/off in three cases
+static constexpr unsigned QX_BOOL_LOWER = 1;    // "true", "false"
+static constexpr unsigned QX_BOOL_UPPER = 2;    // "TRUE", "FALSE"
+static constexpr unsigned QX_BOOL_TITLE = 4;    // "True", "False"
+static constexpr unsigned QX_BOOL_LETTER = 8;   // "t", "T", "f", "F"
+static constexpr unsigned QX_BOOL_DIGIT = 16;   // "1", "0"
+static constexpr unsigned QX_BOOL_YESNO = 32;   // yes/no, y/n, on/off in three cases
 static constexpr unsigned QX_BOOL_CAPITAL = 64; // "T", "F" (not "t", "f")
 // The eight words R's as.logical() reads: TRUE true True T FALSE false False F.
 static constexpr unsigned QX_BOOL_R_WORDS = QX_BOOL_LOWER | QX_BOOL_UPPER | QX_BOOL_TITLE | QX_BOOL_CAPITAL;
@@ -364,8 +359,8 @@ static inline bool qx_begins_with(const char *p, const char *last, const char *w
 // with 4 bytes consumed).
 //  - QX_OK: ptr is just past the word, *value is 1 or 0.
 //  - QX_ERR_INVALID: ptr is first, *value untouched (empty input included).
-[[nodiscard]] static inline qx_parse_result qx_parse_bool(const char *first, const char *last,
-                                                          unsigned flags, int *value) {
+[[nodiscard]] static inline qx_parse_result qx_parse_bool(const char *first, const char *last, unsigned flags,
+                                                          int *value) {
     const qx_parse_result fail = {first, QX_ERR_INVALID};
     if (first == last) return fail;
     auto has = [&](const char *word, size_t len) { return qx_begins_with(first, last, word, len); };
@@ -379,28 +374,42 @@ static inline bool qx_begins_with(const char *p, const char *last, const char *w
         v = *first == '1';
         break;
     case 'T':
-        if ((flags & QX_BOOL_UPPER) && has("TRUE", 4)) len = 4;
-        else if ((flags & QX_BOOL_TITLE) && has("True", 4)) len = 4;
-        else if (flags & (QX_BOOL_LETTER | QX_BOOL_CAPITAL)) len = 1;
-        else return fail;
+        if ((flags & QX_BOOL_UPPER) && has("TRUE", 4))
+            len = 4;
+        else if ((flags & QX_BOOL_TITLE) && has("True", 4))
+            len = 4;
+        else if (flags & (QX_BOOL_LETTER | QX_BOOL_CAPITAL))
+            len = 1;
+        else
+            return fail;
         v = 1;
         break;
     case 'F':
-        if ((flags & QX_BOOL_UPPER) && has("FALSE", 5)) len = 5;
-        else if ((flags & QX_BOOL_TITLE) && has("False", 5)) len = 5;
-        else if (flags & (QX_BOOL_LETTER | QX_BOOL_CAPITAL)) len = 1;
-        else return fail;
+        if ((flags & QX_BOOL_UPPER) && has("FALSE", 5))
+            len = 5;
+        else if ((flags & QX_BOOL_TITLE) && has("False", 5))
+            len = 5;
+        else if (flags & (QX_BOOL_LETTER | QX_BOOL_CAPITAL))
+            len = 1;
+        else
+            return fail;
         break;
     case 't':
-        if ((flags & QX_BOOL_LOWER) && has("true", 4)) len = 4;
-        else if (flags & QX_BOOL_LETTER) len = 1;
-        else return fail;
+        if ((flags & QX_BOOL_LOWER) && has("true", 4))
+            len = 4;
+        else if (flags & QX_BOOL_LETTER)
+            len = 1;
+        else
+            return fail;
         v = 1;
         break;
     case 'f':
-        if ((flags & QX_BOOL_LOWER) && has("false", 5)) len = 5;
-        else if (flags & QX_BOOL_LETTER) len = 1;
-        else return fail;
+        if ((flags & QX_BOOL_LOWER) && has("false", 5))
+            len = 5;
+        else if (flags & QX_BOOL_LETTER)
+            len = 1;
+        else
+            return fail;
         break;
     default:
         if (!(flags & QX_BOOL_YESNO)) return fail;
@@ -420,18 +429,22 @@ static inline bool qx_begins_with(const char *p, const char *last, const char *w
             len = has("no", 2) ? 2 : 1;
             break;
         case 'O':
-            if (has("OFF", 3) || has("Off", 3)) len = 3;
+            if (has("OFF", 3) || has("Off", 3))
+                len = 3;
             else if (has("ON", 2) || has("On", 2)) {
                 len = 2;
                 v = 1;
-            } else return fail;
+            } else
+                return fail;
             break;
         case 'o':
-            if (has("off", 3)) len = 3;
+            if (has("off", 3))
+                len = 3;
             else if (has("on", 2)) {
                 len = 2;
                 v = 1;
-            } else return fail;
+            } else
+                return fail;
             break;
         default:
             return fail;
@@ -541,12 +554,9 @@ static inline bool qx_uuid_digits(const uint8_t *s, const uint8_t at[16], uint8_
 //  - QX_ERR_INVALID: fewer than 32 bytes, or a non-digit where a digit must
 //    be (the hyphenated form is not retried as plain digits); ptr is first,
 //    out untouched.
-[[nodiscard]] static inline qx_parse_result qx_uuid_parse(const char *first, const char *last,
-                                                          uint8_t out[16]) {
-    static constexpr uint8_t hyphenated[16] = {0,  2,  4,  6,  9,  11, 14, 16,
-                                               19, 21, 24, 26, 28, 30, 32, 34};
-    static constexpr uint8_t plain[16] = {0,  2,  4,  6,  8,  10, 12, 14,
-                                          16, 18, 20, 22, 24, 26, 28, 30};
+[[nodiscard]] static inline qx_parse_result qx_uuid_parse(const char *first, const char *last, uint8_t out[16]) {
+    static constexpr uint8_t hyphenated[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    static constexpr uint8_t plain[16] = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
     const uint8_t *s = (const uint8_t *)first;
     const size_t n = (size_t)(last - first);
     if (n >= 36 && s[8] == '-' && s[13] == '-' && s[18] == '-' && s[23] == '-') {

@@ -53,19 +53,13 @@ struct qx_num32 {
 // ---- integer helpers of the digit generator ---------------------------------
 
 // bits(5^e) for 0 <= e <= 3528.
-static inline int32_t qx_bits5(int32_t e) {
-    return (int32_t)(((uint32_t)e * 1217359u) >> 19) + 1;
-}
+static inline int32_t qx_bits5(int32_t e) { return (int32_t)(((uint32_t)e * 1217359u) >> 19) + 1; }
 
 // floor(e * log10(2)) for 0 <= e <= 1650.
-static inline int32_t qx_log10of2(int32_t e) {
-    return (int32_t)(((uint32_t)e * 78913u) >> 18);
-}
+static inline int32_t qx_log10of2(int32_t e) { return (int32_t)(((uint32_t)e * 78913u) >> 18); }
 
 // floor(e * log10(5)) for 0 <= e <= 2620.
-static inline int32_t qx_log10of5(int32_t e) {
-    return (int32_t)(((uint32_t)e * 732923u) >> 20);
-}
+static inline int32_t qx_log10of5(int32_t e) { return (int32_t)(((uint32_t)e * 732923u) >> 20); }
 
 // How many times v (> 0) divides by 5.
 template <typename U>
@@ -79,9 +73,7 @@ static inline int32_t qx_fives(U v) {
 }
 
 // True when the low p bits of v are zero (0 <= p < 64).
-static inline bool qx_multiple_of_pow2(uint64_t v, int32_t p) {
-    return (v & ((1ull << p) - 1)) == 0;
-}
+static inline bool qx_multiple_of_pow2(uint64_t v, int32_t p) { return (v & ((1ull << p) - 1)) == 0; }
 
 // floor(m * T / 2^s) for m < 2^55 and a 128-bit entry T = {low, high}, with
 // 64 < s < 128. m * T = m*high * 2^64 + m*low, so adding the top half of
@@ -344,8 +336,8 @@ static constexpr size_t QX_F32_TEXT_MAX = 24;
 //  3. Plain form for 0.000001 <= |value| < 1e21, else the exponent form
 //     "d.ddde+x"/"de-x"; QX_FMT_EXPONENT forces the exponent form.
 //  4. QX_FMT_POINT_ZERO appends ".0" only to plain integers.
-[[nodiscard]] static inline size_t qx_write_decimal(char *dst, bool negative, uint64_t mantissa,
-                                      int32_t exponent, int32_t kind, uint32_t flags) {
+[[nodiscard]] static inline size_t qx_write_decimal(char *dst, bool negative, uint64_t mantissa, int32_t exponent,
+                                                    int32_t kind, uint32_t flags) {
     if (kind == QX_NUM_NAN) {
         memcpy(dst, "NaN", 3);
         return 3;
@@ -427,8 +419,7 @@ static constexpr size_t QX_F32_TEXT_MAX = 24;
     if (cap >= QX_F64_TEXT_MAX) // room for any text: write in place
         return qx_write_decimal(dst, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
     char scratch[QX_F64_TEXT_MAX];
-    const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
-                                      d.kind, flags);
+    const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
     if (cap >= n) memcpy(dst, scratch, n);
     return n;
 }
@@ -436,11 +427,9 @@ static constexpr size_t QX_F32_TEXT_MAX = 24;
 // The same for a float.
 [[nodiscard]] static inline size_t qx_format_f32(char *dst, size_t cap, float value, uint32_t flags) {
     const qx_num32 d = qx_f32_to_decimal(value);
-    if (cap >= QX_F32_TEXT_MAX)
-        return qx_write_decimal(dst, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
+    if (cap >= QX_F32_TEXT_MAX) return qx_write_decimal(dst, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
     char scratch[QX_F32_TEXT_MAX];
-    const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent,
-                                      d.kind, flags);
+    const size_t n = qx_write_decimal(scratch, d.negative, d.dec.mantissa, d.dec.exponent, d.kind, flags);
     if (cap >= n) memcpy(dst, scratch, n);
     return n;
 }
@@ -449,8 +438,7 @@ static constexpr size_t QX_F32_TEXT_MAX = 24;
 
 // Stores the `count` bytes of `src` at positions pos.. of dst, each only when
 // its position is below cap; returns the position after them.
-static inline uint64_t qx_fixed_put(char *dst, uint64_t cap, uint64_t pos, const char *src,
-                                    uint64_t count) {
+static inline uint64_t qx_fixed_put(char *dst, uint64_t cap, uint64_t pos, const char *src, uint64_t count) {
     if (pos < cap) {
         const uint64_t room = cap - pos;
         memcpy(dst + pos, src, (size_t)(count < room ? count : room));
@@ -460,8 +448,7 @@ static inline uint64_t qx_fixed_put(char *dst, uint64_t cap, uint64_t pos, const
 
 // The same for `count` copies of one byte: O(1) beyond the capacity, so a huge
 // precision is measured without touching memory.
-static inline uint64_t qx_fixed_fill(char *dst, uint64_t cap, uint64_t pos, char c,
-                                     uint64_t count) {
+static inline uint64_t qx_fixed_fill(char *dst, uint64_t cap, uint64_t pos, char c, uint64_t count) {
     if (pos < cap) {
         const uint64_t room = cap - pos;
         memset(dst + pos, c, (size_t)(count < room ? count : room));
@@ -605,8 +592,7 @@ static constexpr size_t QX_FIXED_DIGITS_MAX = 774;
 // qx_format_fixed for finite values; NaN, +infinity and -infinity give R's
 // words "NaN", "Inf" and "-Inf", stored only whole (cap at least 3, 3 or 4).
 // Returns the text's length either way.
-[[nodiscard]] static inline uint64_t qx_format_fixed_text(char *dst, uint64_t cap, double value,
-                                            int32_t precision) {
+[[nodiscard]] static inline uint64_t qx_format_fixed_text(char *dst, uint64_t cap, double value, int32_t precision) {
     uint64_t bits;
     memcpy(&bits, &value, sizeof bits);
     if (((bits >> 52) & 0x7FF) != 0x7FF) return qx_format_fixed(dst, cap, value, precision);

@@ -61,9 +61,7 @@ using qx_group_mark = qx_char;
 }
 
 // Whether the mark `g` (not none) starts at p, within [p, last).
-static inline bool qx_group_mark_at(const char *p, const char *last, qx_group_mark g) {
-    return qx_char_at(p, last, g);
-}
+static inline bool qx_group_mark_at(const char *p, const char *last, qx_group_mark g) { return qx_char_at(p, last, g); }
 
 // Copies the number text [first, last) into buf without its grouping marks.
 // `group` is the grouping mark (len 0 for none). The marks are accepted only
@@ -92,9 +90,12 @@ template <size_t Len>
     if (p < last && (*p == '-' || *p == '+')) p++;
     const char *whole = p;
     while (p < last) {
-        if (qx_marks_is_digit(*p)) p++;
-        else if (mark_at(p)) p += Len;
-        else break;
+        if (qx_marks_is_digit(*p))
+            p++;
+        else if (mark_at(p))
+            p += Len;
+        else
+            break;
     }
     const char *whole_end = p;
     // Validate the whole part's marks (its only non-digits): digits counted
@@ -133,11 +134,16 @@ template <size_t Len>
 [[nodiscard]] static inline qx_status qx_ungroup_number(const char *first, const char *last, qx_group_mark group,
                                                         char *buf, size_t cap, size_t *len) {
     switch (group.len) {
-    case 1: return qx_ungroup_number_as<1>(first, last, group.bytes, buf, cap, len);
-    case 2: return qx_ungroup_number_as<2>(first, last, group.bytes, buf, cap, len);
-    case 3: return qx_ungroup_number_as<3>(first, last, group.bytes, buf, cap, len);
-    case 4: return qx_ungroup_number_as<4>(first, last, group.bytes, buf, cap, len);
-    default: break;
+    case 1:
+        return qx_ungroup_number_as<1>(first, last, group.bytes, buf, cap, len);
+    case 2:
+        return qx_ungroup_number_as<2>(first, last, group.bytes, buf, cap, len);
+    case 3:
+        return qx_ungroup_number_as<3>(first, last, group.bytes, buf, cap, len);
+    case 4:
+        return qx_ungroup_number_as<4>(first, last, group.bytes, buf, cap, len);
+    default:
+        break;
     }
     // No mark: the text is copied as it is.
     const size_t n = (size_t)(last - first);
@@ -175,8 +181,11 @@ static inline size_t qx_sign_before(const qx_char (&signs)[N], const char *first
 }
 
 // Currency signs: "$" and the UTF-8 of "£", "€", "¥" and "₹".
-static constexpr qx_char QX_CURRENCY_SIGNS[] = {
-    {{'$'}, 1}, {{'\xC2', '\xA3'}, 2}, {{'\xE2', '\x82', '\xAC'}, 3}, {{'\xC2', '\xA5'}, 2}, {{'\xE2', '\x82', '\xB9'}, 3}};
+static constexpr qx_char QX_CURRENCY_SIGNS[] = {{{'$'}, 1},
+                                                {{'\xC2', '\xA3'}, 2},
+                                                {{'\xE2', '\x82', '\xAC'}, 3},
+                                                {{'\xC2', '\xA5'}, 2},
+                                                {{'\xE2', '\x82', '\xB9'}, 3}};
 
 // Minus signs: the hyphen-minus, the minus sign U+2212, and the characters
 // Unicode folds to the hyphen-minus (the fullwidth U+FF0D of East Asian
@@ -188,9 +197,9 @@ static constexpr qx_char QX_MINUS_SIGNS[] = {
 // others: the hyphen, non-breaking hyphen, figure dash, en dash, em dash and
 // horizontal bar (U+2010 to U+2015). A number's sign written with one is
 // unclear, so it is never read as plus nor as minus.
-static constexpr qx_char QX_DASHES[] = {
-    {{'\xE2', '\x80', '\x90'}, 3}, {{'\xE2', '\x80', '\x91'}, 3}, {{'\xE2', '\x80', '\x92'}, 3},
-    {{'\xE2', '\x80', '\x93'}, 3}, {{'\xE2', '\x80', '\x94'}, 3}, {{'\xE2', '\x80', '\x95'}, 3}};
+static constexpr qx_char QX_DASHES[] = {{{'\xE2', '\x80', '\x90'}, 3}, {{'\xE2', '\x80', '\x91'}, 3},
+                                        {{'\xE2', '\x80', '\x92'}, 3}, {{'\xE2', '\x80', '\x93'}, 3},
+                                        {{'\xE2', '\x80', '\x94'}, 3}, {{'\xE2', '\x80', '\x95'}, 3}};
 
 // The shape qx_sign_at and qx_sign_before rely on: one ASCII sign first,
 // then characters of two or more bytes.
@@ -308,7 +317,8 @@ struct qx_number_span {
         const char *e = p + 1;
         if (e < last && (*e == '+' || *e == '-')) e++;
         // An exponent's sign written as a Unicode minus or a dash: unclear.
-        else if (qx_minus_or_dash_len(e, last)) return QX_ERR_INVALID;
+        else if (qx_minus_or_dash_len(e, last))
+            return QX_ERR_INVALID;
         if (e < last && qx_marks_is_digit(*e)) {
             while (e < last && qx_marks_is_digit(*e)) e++;
             p = e;
@@ -320,8 +330,10 @@ struct qx_number_span {
     }
     if (open) {
         const char *close = p;
-        if (close < last && *close == '%') close++;
-        else close += qx_currency_sign_len(close, last);
+        if (close < last && *close == '%')
+            close++;
+        else
+            close += qx_currency_sign_len(close, last);
         if (close == last || *close != ')') return QX_ERR_INVALID;
         negative = true;
     }
@@ -335,13 +347,13 @@ struct qx_number_span {
 // qx_ungroup_number: QX_OK with *len set, QX_ERR_INVALID when its marks break
 // the grouping rule, QX_ERR_BUFFER when cap is too small (cap >= 1 + the
 // span's length always suffices).
-[[nodiscard]] static inline qx_status qx_copy_found_number(const qx_number_span *span, qx_group_mark group,
-                                                           char *buf, size_t cap, size_t *len) {
+[[nodiscard]] static inline qx_status qx_copy_found_number(const qx_number_span *span, qx_group_mark group, char *buf,
+                                                           size_t cap, size_t *len) {
     if (cap < (size_t)span->negative) return QX_ERR_BUFFER;
     if (span->negative) buf[0] = '-';
     size_t n = 0;
-    const qx_status s = qx_ungroup_number(span->first, span->last, group, buf + span->negative,
-                                          cap - span->negative, &n);
+    const qx_status s =
+        qx_ungroup_number(span->first, span->last, group, buf + span->negative, cap - span->negative, &n);
     if (s == QX_OK) *len = n + span->negative;
     return s;
 }

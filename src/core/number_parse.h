@@ -36,9 +36,7 @@ struct qx_bigint {
 };
 
 // Full 64x64 -> 128-bit product.
-static inline unsigned __int128 qx_mul_64x64(uint64_t a, uint64_t b) {
-    return (unsigned __int128)a * b;
-}
+static inline unsigned __int128 qx_mul_64x64(uint64_t a, uint64_t b) { return (unsigned __int128)a * b; }
 
 // Sets x to v: length 0 for v = 0, else 1.
 static inline void qx_bigint_from_u64(qx_bigint *x, uint64_t v) {
@@ -433,17 +431,20 @@ struct qx_binary_format {
     uint32_t slow_path_digits;
 };
 
-static constexpr qx_binary_format QX_BINARY64 = {52, -1023, 0x7FF, 63, -342, 308, -22, 22,
-                                                 1ull << 53, -4, 23, 0x1FF, 769};
-static constexpr qx_binary_format QX_BINARY32 = {23, -127, 0xFF, 31, -64, 38, -10, 10,
-                                                 1ull << 24, -17, 10, 0x3FFFFFFFFFull, 114};
+static constexpr qx_binary_format QX_BINARY64 = {52, -1023,      0x7FF, 63, -342,  308, -22,
+                                                 22, 1ull << 53, -4,    23, 0x1FF, 769};
+static constexpr qx_binary_format QX_BINARY32 = {
+    23, -127, 0xFF, 31, -64, 38, -10, 10, 1ull << 24, -17, 10, 0x3FFFFFFFFFull, 114};
 
-template <typename T> struct qx_format_of;
-template <> struct qx_format_of<double> {
+template <typename T>
+struct qx_format_of;
+template <>
+struct qx_format_of<double> {
     static constexpr const qx_binary_format &f = QX_BINARY64;
     typedef uint64_t bits;
 };
-template <> struct qx_format_of<float> {
+template <>
+struct qx_format_of<float> {
     static constexpr const qx_binary_format &f = QX_BINARY32;
     typedef uint32_t bits;
 };
@@ -474,11 +475,15 @@ static inline bool qx_clinger_fast_path(uint64_t w, int64_t q, bool negative, T 
         if (w > F.clinger_limit) return false;
         value = (T)w;
         if (q < 0) {
-            if constexpr (sizeof(T) == 8) value = value / QX_POW10_EXACT_F64[-q];
-            else value = value / QX_POW10_EXACT_F32[-q];
+            if constexpr (sizeof(T) == 8)
+                value = value / QX_POW10_EXACT_F64[-q];
+            else
+                value = value / QX_POW10_EXACT_F32[-q];
         } else {
-            if constexpr (sizeof(T) == 8) value = value * QX_POW10_EXACT_F64[q];
-            else value = value * QX_POW10_EXACT_F32[q];
+            if constexpr (sizeof(T) == 8)
+                value = value * QX_POW10_EXACT_F64[q];
+            else
+                value = value * QX_POW10_EXACT_F32[q];
         }
     } else {
         if (q < 0) return false;
@@ -730,8 +735,10 @@ static inline qx_adjusted_mantissa qx_digit_comp(const qx_scanned_number *number
     qx_bigint_from_u64(&t, hm);
     (void)qx_bigint_mul_pow5(&t, (uint32_t)(-e));
     const int64_t p2 = (int64_t)hp - e;
-    if (p2 > 0) (void)qx_bigint_mul_pow2(&t, (uint32_t)p2);
-    else if (p2 < 0) (void)qx_bigint_mul_pow2(&big, (uint32_t)(-p2));
+    if (p2 > 0)
+        (void)qx_bigint_mul_pow2(&t, (uint32_t)p2);
+    else if (p2 < 0)
+        (void)qx_bigint_mul_pow2(&big, (uint32_t)(-p2));
     const int ord = qx_bigint_compare(&big, &t);
     return qx_round_am<T>(am, [&](uint64_t shifted) { return ord > 0 || (ord == 0 && (shifted & 1)); });
 }
@@ -741,7 +748,7 @@ static inline qx_adjusted_mantissa qx_digit_comp(const qx_scanned_number *number
 // The conversion of a number the fast path cannot take (see below).
 template <typename T>
 [[nodiscard]] __attribute__((noinline)) static qx_status qx_convert_decimal_slow(const qx_scanned_number *number,
-                                                                                T *out) {
+                                                                                 T *out) {
     constexpr const qx_binary_format &F = qx_format_of<T>::f;
     typedef typename qx_format_of<T>::bits bits_t;
     const uint64_t w = number->mantissa;
@@ -754,8 +761,8 @@ template <typename T>
         if (up.mantissa != am.mantissa || up.power2 != am.power2) am = qx_compute_error<T>(q, w);
     }
     if (am.power2 < 0) am = qx_digit_comp<T>(number, am);
-    const bits_t bits = (bits_t)(am.mantissa | ((uint64_t)am.power2 << F.mantissa_bits) |
-                                 ((uint64_t)number->negative << F.sign_bit));
+    const bits_t bits =
+        (bits_t)(am.mantissa | ((uint64_t)am.power2 << F.mantissa_bits) | ((uint64_t)number->negative << F.sign_bit));
     memcpy(out, &bits, sizeof bits);
     if (w != 0 && ((am.mantissa == 0 && am.power2 == 0) || am.power2 == F.infinite_power)) return QX_ERR_RANGE;
     return QX_OK;
@@ -769,7 +776,7 @@ template <typename T>
 // its caller's loop together with the scan; the rest goes out of line.
 template <typename T>
 [[nodiscard]] __attribute__((always_inline)) static inline qx_status qx_convert_decimal(const qx_scanned_number *number,
-                                                                                       T *out) {
+                                                                                        T *out) {
     constexpr const qx_binary_format &F = qx_format_of<T>::f;
     const uint64_t w = number->mantissa;
     const int64_t q = number->exponent;
@@ -790,8 +797,8 @@ template <typename T>
 // follows "nan" is never part of it, while a number that begins with a
 // decimal point that is itself "n" or "N" ("n5" with point 'n') is read whole.
 template <typename T>
-[[nodiscard]] static inline qx_parse_result qx_parse_decimal(const char *first, const char *last, T *out, uint32_t flags,
-                                               char decimal_point) {
+[[nodiscard]] static inline qx_parse_result qx_parse_decimal(const char *first, const char *last, T *out,
+                                                             uint32_t flags, char decimal_point) {
     if (decimal_point == 0) decimal_point = '.';
     const bool skip = (flags & QX_PARSE_SKIP_SPACE) != 0;
     const char *p = first;
@@ -818,15 +825,15 @@ template <typename T>
 
 // One double from [first, last); see qx_parse_decimal. `out` always receives
 // a value (0.0 on failure). decimal_point 0 means '.'.
-[[nodiscard]] static inline qx_parse_result qx_parse_f64(const char *first, const char *last, double *out, uint32_t flags,
-                                           char decimal_point) {
+[[nodiscard]] static inline qx_parse_result qx_parse_f64(const char *first, const char *last, double *out,
+                                                         uint32_t flags, char decimal_point) {
     return qx_parse_decimal<double>(first, last, out, flags, decimal_point);
 }
 
 // One float from [first, last), rounded once from the decimal text (never
 // through a double); see qx_parse_decimal.
-[[nodiscard]] static inline qx_parse_result qx_parse_f32(const char *first, const char *last, float *out, uint32_t flags,
-                                           char decimal_point) {
+[[nodiscard]] static inline qx_parse_result qx_parse_f32(const char *first, const char *last, float *out,
+                                                         uint32_t flags, char decimal_point) {
     return qx_parse_decimal<float>(first, last, out, flags, decimal_point);
 }
 
@@ -841,8 +848,8 @@ template <typename T>
 // The digit accumulator wraps; overflow is decided from the digit count and
 // the leading digit, so inputs of any length are safe.
 template <typename T>
-[[nodiscard]] static inline qx_parse_result qx_parse_integer(const char *first, const char *last, T *out, uint32_t flags,
-                                               int32_t base) {
+[[nodiscard]] static inline qx_parse_result qx_parse_integer(const char *first, const char *last, T *out,
+                                                             uint32_t flags, int32_t base) {
     constexpr bool is_signed = (T)-1 < (T)0;
     const qx_parse_result invalid = {first, QX_ERR_INVALID};
     const bool json = (flags & QX_PARSE_JSON) != 0;
@@ -914,7 +921,7 @@ template <typename T>
             const uint64_t max = (uint64_t)(T)(~(uint64_t)0 >> (65 - 8 * sizeof(T)));
             overflow = v > max + (negative ? 1 : 0);
         } else {
-            overflow = v > (uint64_t)(T)~(T)0;
+            overflow = v > (uint64_t)(T) ~(T)0;
         }
     }
     if (overflow) {
@@ -922,7 +929,7 @@ template <typename T>
             const T max = (T)(~(uint64_t)0 >> (65 - 8 * sizeof(T)));
             *out = sign_byte == '-' ? (T)(-max - 1) : max;
         } else {
-            *out = (T)~(T)0;
+            *out = (T) ~(T)0;
         }
         return {p, QX_ERR_RANGE};
     }
@@ -930,25 +937,24 @@ template <typename T>
     return {p, QX_OK};
 }
 
-[[nodiscard]] static inline qx_parse_result qx_parse_i32(const char *first, const char *last, int32_t *out, uint32_t flags,
-                                           int32_t base) {
+[[nodiscard]] static inline qx_parse_result qx_parse_i32(const char *first, const char *last, int32_t *out,
+                                                         uint32_t flags, int32_t base) {
     return qx_parse_integer<int32_t>(first, last, out, flags, base);
 }
 
-[[nodiscard]] static inline qx_parse_result qx_parse_i64(const char *first, const char *last, int64_t *out, uint32_t flags,
-                                           int32_t base) {
+[[nodiscard]] static inline qx_parse_result qx_parse_i64(const char *first, const char *last, int64_t *out,
+                                                         uint32_t flags, int32_t base) {
     return qx_parse_integer<int64_t>(first, last, out, flags, base);
 }
 
-[[nodiscard]] static inline qx_parse_result qx_parse_u32(const char *first, const char *last, uint32_t *out, uint32_t flags,
-                                           int32_t base) {
+[[nodiscard]] static inline qx_parse_result qx_parse_u32(const char *first, const char *last, uint32_t *out,
+                                                         uint32_t flags, int32_t base) {
     return qx_parse_integer<uint32_t>(first, last, out, flags, base);
 }
 
-[[nodiscard]] static inline qx_parse_result qx_parse_u64(const char *first, const char *last, uint64_t *out, uint32_t flags,
-                                           int32_t base) {
+[[nodiscard]] static inline qx_parse_result qx_parse_u64(const char *first, const char *last, uint64_t *out,
+                                                         uint32_t flags, int32_t base) {
     return qx_parse_integer<uint64_t>(first, last, out, flags, base);
 }
 
 #endif
-

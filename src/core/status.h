@@ -47,29 +47,34 @@ struct qx_parse_result {
 // The returned string is static.
 static inline const char *qx_status_message(int32_t s) {
     switch (s) {
-    case QX_OK: return "ok";
-    case QX_ERR_INVALID: return "invalid input";
-    case QX_ERR_RANGE: return "value out of range";
-    case QX_ERR_INCOMPLETE: return "incomplete input";
-    case QX_ERR_BUFFER: return "output buffer too small";
-    default: return "unknown status";
+    case QX_OK:
+        return "ok";
+    case QX_ERR_INVALID:
+        return "invalid input";
+    case QX_ERR_RANGE:
+        return "value out of range";
+    case QX_ERR_INCOMPLETE:
+        return "incomplete input";
+    case QX_ERR_BUFFER:
+        return "output buffer too small";
+    default:
+        return "unknown status";
     }
 }
 
 // The two-digit texts "00".."99" back to back: the digits of v (0..99) stand
 // at offsets 2v and 2v + 1. Every integer-to-text writer emits two digits per
 // lookup from this table.
-static constexpr char qx_digit_pairs[201] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
+static constexpr char qx_digit_pairs[201] = "00010203040506070809"
+                                            "10111213141516171819"
+                                            "20212223242526272829"
+                                            "30313233343536373839"
+                                            "40414243444546474849"
+                                            "50515253545556575859"
+                                            "60616263646566676869"
+                                            "70717273747576777879"
+                                            "80818283848586878889"
+                                            "90919293949596979899";
 
 // Whether c is one of the bytes "0" to "9".
 static inline bool qx_is_digit(char c) { return (unsigned char)(c - '0') < 10; }
@@ -137,9 +142,7 @@ static inline bool qx_equals(const char *a, size_t na, const char *b, size_t nb)
 }
 
 // A byte with "A".."Z" mapped to "a".."z"; every other byte unchanged.
-static inline uint8_t qx_ascii_lower(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') ? (uint8_t)(c | 0x20) : c;
-}
+static inline uint8_t qx_ascii_lower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? (uint8_t)(c | 0x20) : c; }
 
 // Whether two byte ranges are equal once ASCII letters are folded to lower
 // case. Nothing outside "A".."Z" is folded: other bytes, and so every

@@ -62,7 +62,7 @@ static inline double qx_wide_f64_from_bits(uint64_t bits) {
 #ifndef QX_CORE_WIDE_FALLBACK_H
 #define QX_CORE_WIDE_FALLBACK_H
 #define QX_WIDE_BODY
-#define QX_WIDE_NS qx_wide_fallback
+#define QX_WIDE_NS    qx_wide_fallback
 #define QX_WIDE_LIMBS 1
 #endif
 #else
@@ -123,18 +123,12 @@ static inline qx_u128 qx_u128_shr(qx_u128 a, int s) {
 }
 
 // Trailing zero bits of a non-zero value.
-static inline int qx_u128_ctz(qx_u128 a) {
-    return a.lo ? qx_ctz64(a.lo) : 64 + qx_ctz64(a.hi);
-}
+static inline int qx_u128_ctz(qx_u128 a) { return a.lo ? qx_ctz64(a.lo) : 64 + qx_ctz64(a.hi); }
 
 // Index of the highest set bit of a non-zero value.
-static inline int qx_u128_top_bit(qx_u128 a) {
-    return a.hi ? 127 - qx_clz64(a.hi) : 63 - qx_clz64(a.lo);
-}
+static inline int qx_u128_top_bit(qx_u128 a) { return a.hi ? 127 - qx_clz64(a.hi) : 63 - qx_clz64(a.lo); }
 
-static inline bool qx_u128_bit(qx_u128 a, int i) {
-    return ((i >= 64 ? a.hi >> (i - 64) : a.lo >> i) & 1) != 0;
-}
+static inline bool qx_u128_bit(qx_u128 a, int i) { return ((i >= 64 ? a.hi >> (i - 64) : a.lo >> i) & 1) != 0; }
 
 // ---- comparison
 
@@ -159,9 +153,7 @@ static inline qx_u128 qx_u128_add_wrap(qx_u128 a, qx_u128 b) {
     return {lo, a.hi + b.hi + (lo < a.lo)};
 }
 
-static inline qx_u128 qx_u128_sub_wrap(qx_u128 a, qx_u128 b) {
-    return {a.lo - b.lo, a.hi - b.hi - (a.lo < b.lo)};
-}
+static inline qx_u128 qx_u128_sub_wrap(qx_u128 a, qx_u128 b) { return {a.lo - b.lo, a.hi - b.hi - (a.lo < b.lo)}; }
 
 // a + b into *out; false (nothing written) when the sum needs 129 bits.
 [[nodiscard]] static inline bool qx_u128_add(qx_u128 a, qx_u128 b, qx_u128 *out) {
@@ -263,8 +255,10 @@ static inline qx_i128 qx_i128_mul_i64_i64(int64_t x, int64_t y) {
             rem = {(rem.lo << 1) | (uint64_t)qx_u128_bit(a, i), (rem.hi << 1) | (rem.lo >> 63)};
             if (carry || qx_u128_cmp(rem, b) >= 0) {
                 rem = qx_u128_sub_wrap(rem, b);
-                if (i >= 64) quot.hi |= 1ull << (i - 64);
-                else quot.lo |= 1ull << i;
+                if (i >= 64)
+                    quot.hi |= 1ull << (i - 64);
+                else
+                    quot.lo |= 1ull << i;
             }
         }
     }
@@ -285,8 +279,10 @@ static inline qx_i128 qx_i128_mul_i64_i64(int64_t x, int64_t y) {
             rem = (rem << 1) | (uint64_t)qx_u128_bit(a, i);
             if (carry || rem >= d) {
                 rem -= d; // wraps back below d when carry was set
-                if (i >= 64) quot.hi |= 1ull << (i - 64);
-                else quot.lo |= 1ull << i;
+                if (i >= 64)
+                    quot.hi |= 1ull << (i - 64);
+                else
+                    quot.lo |= 1ull << i;
             }
         }
     }
@@ -417,9 +413,7 @@ static inline qx_u128 qx_u128_max(void) { return qx_u128_make(~0ull, ~0ull); }
 static inline qx_i128 qx_i128_min(void) { return qx_i128_from_bits(qx_u128_make(1ull << 63, 0)); }
 static inline qx_i128 qx_i128_max(void) { return qx_i128_from_bits(qx_u128_make(~0ull >> 1, ~0ull)); }
 
-static inline bool qx_i128_eq(qx_i128 a, qx_i128 b) {
-    return qx_u128_eq(qx_i128_bits(a), qx_i128_bits(b));
-}
+static inline bool qx_i128_eq(qx_i128 a, qx_i128 b) { return qx_u128_eq(qx_i128_bits(a), qx_i128_bits(b)); }
 
 // True when a < 0.
 static inline bool qx_i128_is_neg(qx_i128 a) { return (qx_u128_hi(qx_i128_bits(a)) >> 63) != 0; }
@@ -451,9 +445,7 @@ static inline qx_i128 qx_i128_neg_wrap(qx_i128 a) {
 }
 
 // |a| as an unsigned value; 2^127 for -2^127.
-static inline qx_u128 qx_i128_magnitude(qx_i128 a) {
-    return qx_i128_bits(qx_i128_is_neg(a) ? qx_i128_neg_wrap(a) : a);
-}
+static inline qx_u128 qx_i128_magnitude(qx_i128 a) { return qx_i128_bits(qx_i128_is_neg(a) ? qx_i128_neg_wrap(a) : a); }
 
 // a * b into *out; false (nothing written) outside [-2^127, 2^127 - 1].
 // The magnitudes are multiplied unsigned; the one product of magnitude 2^127
@@ -660,9 +652,7 @@ static inline bool qx_wide_magnitude_to_f64(qx_u128 m, double *out) {
 
 // The double equal to a into *out; false (nothing written) when a is not
 // exactly representable. Never rounds.
-[[nodiscard]] static inline bool qx_u128_to_f64(qx_u128 a, double *out) {
-    return qx_wide_magnitude_to_f64(a, out);
-}
+[[nodiscard]] static inline bool qx_u128_to_f64(qx_u128 a, double *out) { return qx_wide_magnitude_to_f64(a, out); }
 
 // As qx_u128_to_f64 for a signed value; -2^127 converts exactly.
 [[nodiscard]] static inline bool qx_i128_to_f64(qx_i128 a, double *out) {

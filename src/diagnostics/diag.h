@@ -32,8 +32,7 @@ static constexpr double QX_MAX_GUARDED_CAPACITY = 2147483639.0;
 // too large capacities are an R error naming the argument; fractions truncate.
 static inline size_t qx_capacity_arg(SEXP cap, const char *arg) {
     double v = Rf_asReal(cap);
-    if (ISNAN(v) || v < 0 || v > QX_MAX_GUARDED_CAPACITY)
-        qx_abort_arg(arg, "a number of bytes from 0 to 2147483639");
+    if (ISNAN(v) || v < 0 || v > QX_MAX_GUARDED_CAPACITY) qx_abort_arg(arg, "a number of bytes from 0 to 2147483639");
     return (size_t)v;
 }
 
@@ -66,8 +65,7 @@ static inline SEXP qx_result_len_buf(size_t len, const uint8_t *buf, size_t cap)
 
 // Status-length-and-buffer result: list(status as integer, bytes written as
 // double, raw copy of cap + 8 bytes).
-static inline SEXP qx_result_status_len_buf(qx_status status, size_t written,
-                                            const uint8_t *buf, size_t cap) {
+static inline SEXP qx_result_status_len_buf(qx_status status, size_t written, const uint8_t *buf, size_t cap) {
     SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
     SET_VECTOR_ELT(out, 0, Rf_ScalarInteger(status));
     SET_VECTOR_ELT(out, 1, Rf_ScalarReal(qx_u64_to_double(written)));

@@ -20,10 +20,10 @@
 // for a result beyond what R can hold, `value` for a value that cannot be
 // written, and `internal` for a routine called against its contract, a
 // fault of the package's R code rather than of the user.
-#define QX_ABORT_ARG "arg"
-#define QX_ABORT_IO "io"
-#define QX_ABORT_LIMIT "limit"
-#define QX_ABORT_VALUE "value"
+#define QX_ABORT_ARG      "arg"
+#define QX_ABORT_IO       "io"
+#define QX_ABORT_LIMIT    "limit"
+#define QX_ABORT_VALUE    "value"
 #define QX_ABORT_INTERNAL "internal"
 
 // Messages are cut at this many bytes (they name an argument and a value or

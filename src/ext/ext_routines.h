@@ -14,18 +14,18 @@
 
 #include <Rinternals.h>
 
-#define QX_EXT_ROUTINES(X)                      \
-    X(quorix_ext_iso_week,                2)    \
-    X(quorix_ext_date_from_iso_week,      4)    \
-    X(quorix_ext_format_datetime,         3)    \
-    X(quorix_ext_write_csv,               5)    \
-    X(quorix_ext_parse_datetime_tz,       3)    \
-    X(quorix_ext_decode,                  3)    \
-    X(quorix_ext_parse,                   3)    \
-    X(quorix_ext_type_convert,            3)    \
-    X(quorix_ext_format_fixed,            3)    \
-    X(quorix_ext_csv_file,                3)    \
-    X(quorix_ext_encode,                  3)
+#define QX_EXT_ROUTINES(X)                                                                                             \
+    X(quorix_ext_iso_week, 2)                                                                                          \
+    X(quorix_ext_date_from_iso_week, 4)                                                                                \
+    X(quorix_ext_format_datetime, 3)                                                                                   \
+    X(quorix_ext_write_csv, 5)                                                                                         \
+    X(quorix_ext_parse_datetime_tz, 3)                                                                                 \
+    X(quorix_ext_decode, 3)                                                                                            \
+    X(quorix_ext_parse, 3)                                                                                             \
+    X(quorix_ext_type_convert, 3)                                                                                      \
+    X(quorix_ext_format_fixed, 3)                                                                                      \
+    X(quorix_ext_csv_file, 3)                                                                                          \
+    X(quorix_ext_encode, 3)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);
 QX_EXT_ROUTINES(QX_DECLARE_EXT_ROUTINE)

@@ -15,7 +15,7 @@
 // The types the R layer reads text as. The R functions name them by the
 // strings of the choice tables below, matched once here.
 enum qx_text_type : int {
-    QX_TYPE_GUESS,     // a column whose type is guessed (qx_type_convert())
+    QX_TYPE_GUESS, // a column whose type is guessed (qx_type_convert())
     QX_TYPE_LOGICAL,
     QX_TYPE_INTEGER,
     QX_TYPE_DOUBLE,
@@ -29,16 +29,16 @@ enum qx_text_type : int {
 
 // The types of one vector's parse (option `type` of quorix_ext_parse).
 static constexpr qx_choice QX_PARSE_TYPE_CHOICES[] = {
-    {"logical", QX_TYPE_LOGICAL}, {"integer", QX_TYPE_INTEGER}, {"double", QX_TYPE_DOUBLE},
-    {"date", QX_TYPE_DATE},       {"datetime", QX_TYPE_DATETIME}, {"fields", QX_TYPE_FIELDS},
+    {"logical", QX_TYPE_LOGICAL}, {"integer", QX_TYPE_INTEGER},     {"double", QX_TYPE_DOUBLE},
+    {"date", QX_TYPE_DATE},       {"datetime", QX_TYPE_DATETIME},   {"fields", QX_TYPE_FIELDS},
     {"number", QX_TYPE_NUMBER},   {"integer64", QX_TYPE_INTEGER64},
 };
 
 // The types of a table's columns (option `col_types` of
 // quorix_ext_type_convert, one per column).
 static constexpr qx_choice QX_COLUMN_TYPE_CHOICES[] = {
-    {"guess", QX_TYPE_GUESS},   {"logical", QX_TYPE_LOGICAL},     {"integer", QX_TYPE_INTEGER},
-    {"double", QX_TYPE_DOUBLE}, {"number", QX_TYPE_NUMBER},       {"date", QX_TYPE_DATE},
+    {"guess", QX_TYPE_GUESS},       {"logical", QX_TYPE_LOGICAL},     {"integer", QX_TYPE_INTEGER},
+    {"double", QX_TYPE_DOUBLE},     {"number", QX_TYPE_NUMBER},       {"date", QX_TYPE_DATE},
     {"datetime", QX_TYPE_DATETIME}, {"character", QX_TYPE_CHARACTER}, {"integer64", QX_TYPE_INTEGER64},
 };
 
@@ -90,9 +90,12 @@ static inline void qx_parse_options_read(SEXP frame, SEXP options, qx_parse_opti
 // The R vector type that holds values of a type.
 static inline SEXPTYPE qx_type_sexptype(int type) {
     switch (type) {
-    case QX_TYPE_LOGICAL: return LGLSXP;
-    case QX_TYPE_INTEGER: return INTSXP;
-    default: return REALSXP;
+    case QX_TYPE_LOGICAL:
+        return LGLSXP;
+    case QX_TYPE_INTEGER:
+        return INTSXP;
+    default:
+        return REALSXP;
     }
 }
 
@@ -105,7 +108,7 @@ static inline SEXPTYPE qx_type_sexptype(int type) {
 // core/number_parse.h), so the double reader inlines into each loop, which
 // measured faster than one shared out-of-line copy.
 __attribute__((always_inline)) static inline bool qx_ext_read_double(const char *f, const char *l, char mark,
-                                                                  double *out) {
+                                                                     double *out) {
     return qx_read_double(f, l, mark, out);
 }
 
@@ -137,7 +140,8 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime(const
 
 // Every ISO-8601 form qx_parse_datetime() reads: what a column forced to
 // date-times reads.
-__attribute__((noinline, flatten)) static inline bool qx_ext_read_iso_datetime(const char *f, const char *l, double *out) {
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_iso_datetime(const char *f, const char *l,
+                                                                               double *out) {
     return qx_read_iso_instant(f, l, out);
 }
 
@@ -167,12 +171,14 @@ static inline bool qx_read_ungrouped(const char *f, const char *l, qx_group_mark
 
 // The whole of [f, l) read as `read` reads it, after taking out grouping
 // marks placed by the rule of qx_ungroup_number.
-__attribute__((noinline, flatten)) static inline bool qx_ext_read_double_grouped(const char *f, const char *l, char mark,
-                                                                          qx_group_mark group, double *out) {
-    return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_double(a, b, mark, out); });
+__attribute__((noinline, flatten)) static inline bool
+qx_ext_read_double_grouped(const char *f, const char *l, char mark, qx_group_mark group, double *out) {
+    return qx_read_ungrouped(f, l, group,
+                             [=](const char *a, const char *b) { return qx_read_double(a, b, mark, out); });
 }
 
-__attribute__((noinline)) static inline bool qx_ext_read_integer_grouped(const char *f, const char *l, qx_group_mark group, int *out) {
+__attribute__((noinline)) static inline bool qx_ext_read_integer_grouped(const char *f, const char *l,
+                                                                         qx_group_mark group, int *out) {
     return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_integer(a, b, out); });
 }
 
@@ -188,7 +194,8 @@ static inline bool qx_read_integer64(const char *f, const char *l, int64_t *out)
     return true;
 }
 
-__attribute__((noinline)) static inline bool qx_ext_read_integer64(const char *f, const char *l, qx_group_mark group, int64_t *out) {
+__attribute__((noinline)) static inline bool qx_ext_read_integer64(const char *f, const char *l, qx_group_mark group,
+                                                                   int64_t *out) {
     if (!group.len) return qx_read_integer64(f, l, out);
     return qx_read_ungrouped(f, l, group, [=](const char *a, const char *b) { return qx_read_integer64(a, b, out); });
 }
@@ -198,7 +205,7 @@ __attribute__((noinline)) static inline bool qx_ext_read_integer64(const char *f
 // marks and its sign, if any, is a '-' right before it; otherwise it is
 // copied without marks behind a '-'.
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const char *f, const char *l, char mark,
-                                                                  qx_group_mark group, double *out) {
+                                                                         qx_group_mark group, double *out) {
     qx_number_span span;
     if (qx_find_number(f, l, mark, group, &span) != QX_OK) return false;
     const size_t len = (size_t)(span.last - span.first);
@@ -226,8 +233,8 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_number(const c
 
 // The record of one element's text: under `format` (null for the ISO-8601
 // forms of qx_read_iso_record).
-static inline bool qx_read_record(const char *b, const char *e, const qx_compiled_format *format,
-                                  qx_datetime *dt, qx_fraction_digits *frac) {
+static inline bool qx_read_record(const char *b, const char *e, const qx_compiled_format *format, qx_datetime *dt,
+                                  qx_fraction_digits *frac) {
     *frac = {nullptr, nullptr};
     if (format) return qx_match_compiled_format(format, b, e, dt, frac) == QX_OK;
     return qx_read_iso_record(b, e, dt, frac);
@@ -247,8 +254,7 @@ static inline qx_tz_parse_status qx_parse_in_zone(qx_tz *tz, const char *b, cons
 
 // One element as a date: the day its record writes (the time, if any, and
 // any offset are not applied: a date is the calendar day as written).
-static inline bool qx_parse_date_record(const char *b, const char *e, const qx_compiled_format *format,
-                                        double *value) {
+static inline bool qx_parse_date_record(const char *b, const char *e, const qx_compiled_format *format, double *value) {
     qx_datetime dt;
     qx_fraction_digits frac;
     if (!qx_read_record(b, e, format, &dt, &frac)) return false;
@@ -260,12 +266,11 @@ static inline bool qx_parse_date_record(const char *b, const char *e, const qx_c
 // skips (or a year outside its database) reads as NA, still a date-time of
 // the column rather than a failure of the type (see qx_present_nas).
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime_in_zone(const char *f, const char *l,
-                                                                            qx_tz *tz, double *out) {
+                                                                                   qx_tz *tz, double *out) {
     qx_datetime dt;
     qx_fraction_digits frac;
     if (!qx_read_datetime_record(f, l, QX_R_DATE_FLAGS, &dt, &frac)) return qx_read_infinite_instant(f, l, out);
-    if (qx_instant_in_zone(tz, &dt, frac, QX_TZ_GAP_NA, QX_TZ_OVERLAP_EARLIEST, out) != QX_TZ_PARSED)
-        *out = NA_REAL;
+    if (qx_instant_in_zone(tz, &dt, frac, QX_TZ_GAP_NA, QX_TZ_OVERLAP_EARLIEST, out) != QX_TZ_PARSED) *out = NA_REAL;
     return true;
 }
 
@@ -312,10 +317,20 @@ struct qx_reader {
 };
 
 // The values of a type: what an element's reader stores, and its NA.
-template <typename T> struct qx_value_na;
-template <> struct qx_value_na<int> { static int value() { return NA_INTEGER; } }; // NA_LOGICAL too
-template <> struct qx_value_na<double> { static double value() { return NA_REAL; } };
-template <> struct qx_value_na<int64_t> { static int64_t value() { return QX_INTEGER64_NA; } };
+template <typename T>
+struct qx_value_na;
+template <>
+struct qx_value_na<int> {
+    static int value() { return NA_INTEGER; }
+}; // NA_LOGICAL too
+template <>
+struct qx_value_na<double> {
+    static double value() { return NA_REAL; }
+};
+template <>
+struct qx_value_na<int64_t> {
+    static int64_t value() { return QX_INTEGER64_NA; }
+};
 
 // The one table of which reader reads a type under the call's options,
 // for parsing, guessing and forced conversion alike: calls
@@ -336,7 +351,8 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
         return;
     case QX_TYPE_INTEGER:
         if (group.len) {
-            visit([group](const char *f, const char *l, int *out) { return qx_ext_read_integer_grouped(f, l, group, out); },
+            visit([group](const char *f, const char *l,
+                          int *out) { return qx_ext_read_integer_grouped(f, l, group, out); },
                   (int *)nullptr);
         } else {
             visit([](const char *f, const char *l, int *out) { return qx_read_integer(f, l, out); }, (int *)nullptr);
@@ -344,9 +360,9 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
         return;
     case QX_TYPE_DOUBLE:
         if (group.len) {
-            visit([mark, group](const char *f, const char *l, double *out) {
-                return qx_ext_read_double_grouped(f, l, mark, group, out);
-            }, (double *)nullptr);
+            visit([mark, group](const char *f, const char *l,
+                                double *out) { return qx_ext_read_double_grouped(f, l, mark, group, out); },
+                  (double *)nullptr);
         } else {
             visit([mark](const char *f, const char *l, double *out) { return qx_ext_read_double(f, l, mark, out); },
                   (double *)nullptr);
@@ -354,9 +370,9 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
         return;
     case QX_TYPE_NUMBER: {
         const qx_group_mark number_group = o->number_group;
-        visit([mark, number_group](const char *f, const char *l, double *out) {
-            return qx_ext_read_number(f, l, mark, number_group, out);
-        }, (double *)nullptr);
+        visit([mark, number_group](const char *f, const char *l,
+                                   double *out) { return qx_ext_read_number(f, l, mark, number_group, out); },
+              (double *)nullptr);
         return;
     }
     case QX_TYPE_INTEGER64:
@@ -365,10 +381,12 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
         return;
     case QX_TYPE_DATE:
         if (format) {
-            visit([format](const char *f, const char *l, double *out) { return qx_parse_date_record(f, l, format, out); },
-                  (double *)nullptr);
+            visit(
+                [format](const char *f, const char *l, double *out) { return qx_parse_date_record(f, l, format, out); },
+                (double *)nullptr);
         } else if (r->guessing) {
-            visit([](const char *f, const char *l, double *out) { return qx_ext_read_date(f, l, out); }, (double *)nullptr);
+            visit([](const char *f, const char *l, double *out) { return qx_ext_read_date(f, l, out); },
+                  (double *)nullptr);
         } else {
             visit([](const char *f, const char *l, double *out) { return qx_ext_read_iso_date(f, l, out); },
                   (double *)nullptr);
@@ -379,12 +397,16 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
         // policies: NA (a failure, but for a guessed ISO-8601 column, whose
         // type it does not rule out) and the earlier instant.
         if (format || (tz && !r->guessing)) {
-            visit([tz, format](const char *f, const char *l, double *out) {
-                return qx_parse_in_zone(tz, f, l, format, QX_TZ_GAP_NA, QX_TZ_OVERLAP_EARLIEST, out) == QX_TZ_PARSED;
-            }, (double *)nullptr);
+            visit(
+                [tz, format](const char *f, const char *l, double *out) {
+                    return qx_parse_in_zone(tz, f, l, format, QX_TZ_GAP_NA, QX_TZ_OVERLAP_EARLIEST, out) ==
+                           QX_TZ_PARSED;
+                },
+                (double *)nullptr);
         } else if (tz) {
-            visit([tz](const char *f, const char *l, double *out) { return qx_ext_read_datetime_in_zone(f, l, tz, out); },
-                  (double *)nullptr);
+            visit(
+                [tz](const char *f, const char *l, double *out) { return qx_ext_read_datetime_in_zone(f, l, tz, out); },
+                (double *)nullptr);
         } else if (r->guessing) {
             visit([](const char *f, const char *l, double *out) { return qx_ext_read_datetime(f, l, out); },
                   (double *)nullptr);
@@ -393,7 +415,8 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
                   (double *)nullptr);
         }
         return;
-    default: Rf_error("Internal error in quorix: type %d has no element reader.", r->type);
+    default:
+        Rf_error("Internal error in quorix: type %d has no element reader.", r->type);
     }
 }
 
@@ -402,8 +425,10 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
 // integer64 vector (R's doubles are 8 aligned bytes).
 template <typename T>
 static inline T *qx_values_of(SEXP out) {
-    if constexpr (std::is_same_v<T, int>) return TYPEOF(out) == LGLSXP ? LOGICAL(out) : INTEGER(out);
-    else return (T *)REAL(out);
+    if constexpr (std::is_same_v<T, int>)
+        return TYPEOF(out) == LGLSXP ? LOGICAL(out) : INTEGER(out);
+    else
+        return (T *)REAL(out);
 }
 
 // Reads every element of x with reader `r` into `out`, a vector of

@@ -146,8 +146,8 @@ enum qx_tz_local_status {
 
 // The transition interval [begin, end) holding instant t, with its offset.
 // Returns false when the database fails. No R.
-[[nodiscard]] __attribute__((noinline)) static bool qx_tz_interval(const date::time_zone *zone,
-                                                                   int64_t t, qx_tz_span *out) {
+[[nodiscard]] __attribute__((noinline)) static bool qx_tz_interval(const date::time_zone *zone, int64_t t,
+                                                                   qx_tz_span *out) {
     try {
         date::sys_info info;
         const date::sys_seconds tp{std::chrono::seconds{t}};
@@ -164,17 +164,13 @@ enum qx_tz_local_status {
 // The resolution of local time `lt`: result 0 unique (first), 1 nonexistent
 // (first before the gap, second after), 2 ambiguous (first the earlier
 // interval, second the later). Returns false when the database fails. No R.
-[[nodiscard]] __attribute__((noinline)) static bool qx_tz_local_info(const date::time_zone *zone,
-                                                                     int64_t lt, int *result,
-                                                                     qx_tz_span *first,
-                                                                     qx_tz_span *second) {
+[[nodiscard]] __attribute__((noinline)) static bool
+qx_tz_local_info(const date::time_zone *zone, int64_t lt, int *result, qx_tz_span *first, qx_tz_span *second) {
     try {
         date::local_info info;
         const date::local_seconds tp{std::chrono::seconds{lt}};
         if (!tzdb::get_local_info(tp, zone, info)) return false;
-        *result = info.result == date::local_info::unique        ? 0
-                  : info.result == date::local_info::nonexistent ? 1
-                                                                 : 2;
+        *result = info.result == date::local_info::unique ? 0 : info.result == date::local_info::nonexistent ? 1 : 2;
         first->lo = info.first.begin.time_since_epoch().count();
         first->hi = info.first.end.time_since_epoch().count();
         first->offset = (int32_t)info.first.offset.count();
@@ -313,10 +309,8 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
 // QX_TZ_OVERLAP_NA (and _ERROR). Local times outside the database's years, or a failing
 // database, give QX_TZ_LOCAL_RANGE. *utc is written only on QX_TZ_LOCAL_OK
 // and QX_TZ_LOCAL_ROLLED.
-[[nodiscard]] static inline qx_tz_local_status qx_tz_local_to_utc(qx_tz *tz, int64_t lt,
-                                                                  qx_tz_nonexistent gap,
-                                                                  qx_tz_ambiguous overlap,
-                                                                  int64_t *utc) {
+[[nodiscard]] static inline qx_tz_local_status qx_tz_local_to_utc(qx_tz *tz, int64_t lt, qx_tz_nonexistent gap,
+                                                                  qx_tz_ambiguous overlap, int64_t *utc) {
     qx_tz_set *set = qx_tz_set_of(tz->local, lt);
     if (const qx_tz_span *hit = qx_tz_find(set, lt)) {
         *utc = lt - hit->offset;
@@ -336,11 +330,20 @@ static inline qx_tz_span qx_tz_unique_local_span(const date::time_zone *zone, qx
         // first is the interval before the gap, second the one after; the
         // transition is the instant second.lo.
         switch (gap) {
-        case QX_TZ_GAP_SHIFT_FORWARD: *utc = lt - first.offset; return QX_TZ_LOCAL_OK;
-        case QX_TZ_GAP_SHIFT_BACKWARD: *utc = lt - second.offset; return QX_TZ_LOCAL_OK;
-        case QX_TZ_GAP_ROLL_FORWARD: *utc = second.lo; return QX_TZ_LOCAL_ROLLED;
-        case QX_TZ_GAP_ROLL_BACKWARD: *utc = second.lo - 1; return QX_TZ_LOCAL_ROLLED;
-        default: return QX_TZ_LOCAL_GAP;
+        case QX_TZ_GAP_SHIFT_FORWARD:
+            *utc = lt - first.offset;
+            return QX_TZ_LOCAL_OK;
+        case QX_TZ_GAP_SHIFT_BACKWARD:
+            *utc = lt - second.offset;
+            return QX_TZ_LOCAL_OK;
+        case QX_TZ_GAP_ROLL_FORWARD:
+            *utc = second.lo;
+            return QX_TZ_LOCAL_ROLLED;
+        case QX_TZ_GAP_ROLL_BACKWARD:
+            *utc = second.lo - 1;
+            return QX_TZ_LOCAL_ROLLED;
+        default:
+            return QX_TZ_LOCAL_GAP;
         }
     }
     if (overlap == QX_TZ_OVERLAP_NA || overlap == QX_TZ_OVERLAP_ERROR) return QX_TZ_LOCAL_OVERLAP;
@@ -407,8 +410,7 @@ static inline size_t qx_format_instant(char *dst, qx_tz *tz, double seconds, int
     if (const size_t len = qx_infinite_instant_text(dst, seconds)) return len;
     qx_datetime utc, local;
     qx_unix_fraction frac = {0, '0', 0, 0};
-    if (digits < 0 ? !qx_datetime_from_unix_exact(seconds, &utc, &frac)
-                   : !qx_datetime_from_unix(seconds, digits, &utc))
+    if (digits < 0 ? !qx_datetime_from_unix_exact(seconds, &utc, &frac) : !qx_datetime_from_unix(seconds, digits, &utc))
         return 0;
     if (tz) {
         if (!qx_local_record(tz, &utc, with_offset, &local)) return 0;
@@ -438,17 +440,22 @@ enum qx_tz_parse_status {
 // digits are added to the whole seconds with one rounding (a wall time
 // rolled to a gap's edge is that edge's whole second). Writes *value on
 // QX_TZ_PARSED only.
-static inline qx_tz_parse_status qx_instant_in_zone(qx_tz *tz, const qx_datetime *dt,
-                                                     qx_fraction_digits frac, qx_tz_nonexistent gap,
-                                                     qx_tz_ambiguous overlap, double *value) {
+static inline qx_tz_parse_status qx_instant_in_zone(qx_tz *tz, const qx_datetime *dt, qx_fraction_digits frac,
+                                                    qx_tz_nonexistent gap, qx_tz_ambiguous overlap, double *value) {
     int64_t s = qx_unix_seconds(dt);
     if (!dt->has_offset && tz) {
         switch (qx_tz_local_to_utc(tz, s, gap, overlap, &s)) {
-        case QX_TZ_LOCAL_OK: break;
-        case QX_TZ_LOCAL_ROLLED: *value = (double)s; return QX_TZ_PARSED;
-        case QX_TZ_LOCAL_GAP: return QX_TZ_NONEXISTENT;
-        case QX_TZ_LOCAL_OVERLAP: return QX_TZ_AMBIGUOUS;
-        default: return QX_TZ_OUT_OF_RANGE;
+        case QX_TZ_LOCAL_OK:
+            break;
+        case QX_TZ_LOCAL_ROLLED:
+            *value = (double)s;
+            return QX_TZ_PARSED;
+        case QX_TZ_LOCAL_GAP:
+            return QX_TZ_NONEXISTENT;
+        case QX_TZ_LOCAL_OVERLAP:
+            return QX_TZ_AMBIGUOUS;
+        default:
+            return QX_TZ_OUT_OF_RANGE;
         }
     }
     *value = qx_seconds_with_fraction(s, frac);

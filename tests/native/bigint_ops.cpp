@@ -54,8 +54,10 @@ static void check_result(int line, bool ok, const qx_bigint *x, const char *expe
         if (x->length > QX_BIGINT_LIMBS) fail(line, "length beyond capacity after failure");
         return;
     }
-    if (!ok) fail(line, "unexpected failure");
-    else if (!equals_hex(x, expect)) fail(line, "wrong value");
+    if (!ok)
+        fail(line, "unexpected failure");
+    else if (!equals_hex(x, expect))
+        fail(line, "wrong value");
 }
 
 static void run_fixture(const char *path) {

@@ -35,7 +35,8 @@ static std::string exact_text(double x, bool *ok) {
     char buf[QX_DATETIME_EXACT_MAX_LEN + 8];
     memset(buf, 0x5A, sizeof buf);
     const size_t len = qx_format_datetime_fraction(buf, QX_DATETIME_EXACT_MAX_LEN, &dt, &frac, 0);
-    if (len > QX_DATETIME_EXACT_MAX_LEN || buf[QX_DATETIME_EXACT_MAX_LEN] != 0x5A) fail("exact length", std::to_string(x));
+    if (len > QX_DATETIME_EXACT_MAX_LEN || buf[QX_DATETIME_EXACT_MAX_LEN] != 0x5A)
+        fail("exact length", std::to_string(x));
     char shortbuf[QX_DATETIME_EXACT_MAX_LEN];
     memset(shortbuf, 0x5A, sizeof shortbuf);
     if (qx_format_datetime_fraction(shortbuf, len - 1, &dt, &frac, 0) != len || shortbuf[0] != 0x5A)
@@ -66,9 +67,9 @@ int main(void) {
         bool needs;
         const char *escaped;
     } fields[] = {
-        {"", false, ""},          {"plain", false, "plain"},   {"a,b", true, "a,b"},
-        {"q\"r", true, "q\"\"r"}, {"\"\"", true, "\"\"\"\""},  {"x\ny", true, "x\ny"},
-        {"c\rd", true, "c\rd"},   {" lead", false, " lead"},   {"caf\xC3\xA9", false, "caf\xC3\xA9"},
+        {"", false, ""},          {"plain", false, "plain"},  {"a,b", true, "a,b"},
+        {"q\"r", true, "q\"\"r"}, {"\"\"", true, "\"\"\"\""}, {"x\ny", true, "x\ny"},
+        {"c\rd", true, "c\rd"},   {" lead", false, " lead"},  {"caf\xC3\xA9", false, "caf\xC3\xA9"},
     };
     for (const auto &c : fields) {
         const std::string f = c.field;
@@ -135,11 +136,19 @@ int main(void) {
         const uint64_t r = next();
         double x;
         switch (r % 4) {
-        case 0: x = ldexp((double)(next() >> 11), -(int)(next() % 1100)); break;
-        case 1: x = (double)(int64_t)(next() % 4000000001ull) - 2e9 + (double)(next() % 1000000000) * 1e-9; break;
+        case 0:
+            x = ldexp((double)(next() >> 11), -(int)(next() % 1100));
+            break;
+        case 1:
+            x = (double)(int64_t)(next() % 4000000001ull) - 2e9 + (double)(next() % 1000000000) * 1e-9;
+            break;
         // Years of up to six digits, which the expanded-year parser reads.
-        case 2: x = ((double)(next() >> 11) / 9007199254740992.0 - 0.5) * 6e13; break;
-        default: x = 1.5e9 + (double)(next() % 1000000000) * 1e-9; break;
+        case 2:
+            x = ((double)(next() >> 11) / 9007199254740992.0 - 0.5) * 6e13;
+            break;
+        default:
+            x = 1.5e9 + (double)(next() % 1000000000) * 1e-9;
+            break;
         }
         if ((r >> 8) & 1) x = -x;
         bool ok;

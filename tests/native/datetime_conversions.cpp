@@ -69,9 +69,15 @@ int main(void) {
         double v;
         bool ok;
         int32_t days;
-    } day_cases[] = {{0, true, 0},   {2.9, true, 2}, {-0.5, true, -1}, {2147483647.0, true, 2147483647},
-                     {-2147483648.0, true, INT32_MIN}, {2147483647.5, false, 0},
-                     {-2147483648.5, false, 0}, {NAN, false, 0}, {INFINITY, false, 0}};
+    } day_cases[] = {{0, true, 0},
+                     {2.9, true, 2},
+                     {-0.5, true, -1},
+                     {2147483647.0, true, 2147483647},
+                     {-2147483648.0, true, INT32_MIN},
+                     {2147483647.5, false, 0},
+                     {-2147483648.5, false, 0},
+                     {NAN, false, 0},
+                     {INFINITY, false, 0}};
     for (const auto &c : day_cases) {
         int32_t d = 12345;
         const bool ok = qx_days_from_double(c.v, &d);
@@ -101,8 +107,8 @@ int main(void) {
         state ^= state << 17;
         const int64_t s = (int64_t)(state % 360000000000001ull) - 180000000000000;
         qx_datetime dt;
-        if (!qx_datetime_from_unix((double)s, 0, &dt) || qx_unix_seconds(&dt) != s ||
-            dt.nanosecond != 0 || dt.day > qx_days_in_month(dt.year, dt.month))
+        if (!qx_datetime_from_unix((double)s, 0, &dt) || qx_unix_seconds(&dt) != s || dt.nanosecond != 0 ||
+            dt.day > qx_days_in_month(dt.year, dt.month))
             fail("round trip", (double)s, 0, "");
         trips++;
     }

@@ -23,9 +23,9 @@ static const char *const MONTHS[12] = {"January", "February", "March",     "Apri
                                        "July",    "August",   "September", "October", "November", "December"};
 
 static bool same(const qx_datetime &a, const qx_datetime &b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.nanosecond == b.nanosecond &&
-           a.offset == b.offset && a.has_time == b.has_time && a.has_offset == b.has_offset;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second && a.nanosecond == b.nanosecond && a.offset == b.offset && a.has_time == b.has_time &&
+           a.has_offset == b.has_offset;
 }
 
 static int fail(const char *what, const char *fmt, const char *text) {
@@ -50,8 +50,8 @@ static qx_status match_exact(const char *fmt, const char *text, qx_datetime *dt,
         // A prefix may still match when the text ends in optional parts
         // (white space, a fraction, digits of a greedy field); the record
         // then differs, except for trailing white space.
-        if (qx_match_datetime_format(fbuf, fbuf + fn, buf, buf + k, &d2, &f2) == QX_OK &&
-            same(d2, *dt) && !qx_is_space((uint8_t)text[n - 1]))
+        if (qx_match_datetime_format(fbuf, fbuf + fn, buf, buf + k, &d2, &f2) == QX_OK && same(d2, *dt) &&
+            !qx_is_space((uint8_t)text[n - 1]))
             *prefix_ok = false;
     }
     free(buf);
@@ -90,13 +90,12 @@ int main(void) {
         cases[k] = {"%Y-%m-%d %H:%M:%S", {}, true, false, false};
         snprintf(cases[k++].text, 96, "%d-%u-%u %u:%02u:%u", year, month, day, hour, minute, second);
         cases[k] = {"%d/%b/%Y:%H:%M:%S %z", {}, true, true, false};
-        snprintf(cases[k++].text, 96, "%02u/%s/%d:%02u:%02u:%02u %c%02d%02d", day, month_name, year, hour,
-                 minute, second, sign, om / 60, om % 60);
+        snprintf(cases[k++].text, 96, "%02u/%s/%d:%02u:%02u:%02u %c%02d%02d", day, month_name, year, hour, minute,
+                 second, sign, om / 60, om % 60);
         cases[k] = {"%e %B %Y, %I.%M %p", {}, true, false, false};
         snprintf(cases[k++].text, 96, "%2u %s %d, %u.%02u %s", day, month_name, year, hour12, minute, ampm);
         cases[k] = {"%Y%j %OS%z", {}, true, true, true};
-        snprintf(cases[k++].text, 96, "%d%03d %02u.%03u%c%02d:%02d", year, yday, second, ms, sign, om / 60,
-                 om % 60);
+        snprintf(cases[k++].text, 96, "%d%03d %02u.%03u%c%02d:%02d", year, yday, second, ms, sign, om / 60, om % 60);
         cases[k] = {"%m%%%d%%%y", {}, false, false, false};
         snprintf(cases[k++].text, 96, "%02u%%%02u%%%02d", month, day, year % 100);
         cases[k] = {"%Y  T %H %d.%m", {}, true, false, false};
@@ -117,8 +116,7 @@ int main(void) {
             const bool ok = dt.year == want_year && dt.month == month && dt.day == day &&
                             dt.hour == (has_hour ? hour : 0) && dt.minute == (has_minutes ? minute : 0) &&
                             dt.second == (has_seconds ? second : 0) && dt.has_time == cases[c].time &&
-                            dt.has_offset == cases[c].zone &&
-                            dt.offset == (cases[c].zone ? offset_minutes * 60 : 0) &&
+                            dt.has_offset == cases[c].zone && dt.offset == (cases[c].zone ? offset_minutes * 60 : 0) &&
                             dt.nanosecond == (cases[c].fraction ? ms * 1000000 : 0) &&
                             (frac.begin != nullptr) == cases[c].fraction;
             if (!ok) return fail("wrong record", cases[c].fmt, cases[c].text);
@@ -127,8 +125,8 @@ int main(void) {
 
         // The loose ISO reader against the strict parser, on a strict text.
         char iso[64];
-        const int n = snprintf(iso, sizeof iso, "%04d-%02u-%02uT%02u:%02u:%02u.%03u%c%02d:%02d", year, month,
-                               day, hour, minute, second, ms, sign, om / 60, om % 60);
+        const int n = snprintf(iso, sizeof iso, "%04d-%02u-%02uT%02u:%02u:%02u.%03u%c%02d:%02d", year, month, day, hour,
+                               minute, second, ms, sign, om / 60, om % 60);
         const size_t cut = (size_t)n - ((x >> 58) % 14); // some prefixes too
         qx_datetime strict, loose;
         qx_fraction_digits frac;
@@ -142,8 +140,7 @@ int main(void) {
         snprintf(basic, sizeof basic, "%04d%02u%02uT%02u%02u%02u,%03u%c%02d%02d", year, month, day, hour, minute,
                  second, ms, sign, om / 60, om % 60);
         if (qx_match_iso_datetime(basic, basic + strlen(basic), &loose, &frac) != QX_OK ||
-            qx_match_iso_datetime(iso, iso + n, &strict, &frac) != QX_OK ||
-            !same(strict, loose))
+            qx_match_iso_datetime(iso, iso + n, &strict, &frac) != QX_OK || !same(strict, loose))
             return fail("basic and extended forms disagree", "", basic);
         checks += 2;
 
@@ -184,8 +181,8 @@ int main(void) {
         const double want = strtod(exact, nullptr);
         const double got = qx_seconds_with_fraction(whole, {frac_text, frac_text + digits});
         if (memcmp(&want, &got, sizeof want) != 0) {
-            printf("seconds with fraction: %lld + 0.%.*s gives %.17g, strtod(\"%s\") %.17g\n", (long long)whole,
-                   digits, frac_text, got, exact, want);
+            printf("seconds with fraction: %lld + 0.%.*s gives %.17g, strtod(\"%s\") %.17g\n", (long long)whole, digits,
+                   frac_text, got, exact, want);
             return 1;
         }
         checks++;
@@ -195,8 +192,8 @@ int main(void) {
     // by the steps: both ways must give the same outcome on every text.
     // Zero-padded texts of formats that have a layout, then the same texts
     // with a byte changed, dropped or added, against the steps alone.
-    const char *layout_formats[] = {"%d/%m/%Y %H:%M:%S", "%Y%m%d%H%M%S", "%y-%j", "%Y-%m-%dT%H:%M:%OS",
-                                    "%I:%M %Y %m %d", "%Y.%m.%d  %H", "%%%Y%%%m%%", "%Y"};
+    const char *layout_formats[] = {"%d/%m/%Y %H:%M:%S", "%Y%m%d%H%M%S", "%y-%j",      "%Y-%m-%dT%H:%M:%OS",
+                                    "%I:%M %Y %m %d",    "%Y.%m.%d  %H", "%%%Y%%%m%%", "%Y"};
     const char mutations[] = {'0', '9', '/', ' ', '\t', '.', ',', ':', 'a', '%', (char)0xFA, (char)0xFF};
     for (const char *f : layout_formats) {
         qx_format_step steps[64], plain_steps[64];
@@ -232,9 +229,22 @@ int main(void) {
                 const size_t at = (size_t)(m % (n + 1));
                 const char c = mutations[(m >> 8) % sizeof mutations];
                 switch ((m >> 16) % 3) {
-                case 0: if (at < n) text[at] = c; break;
-                case 1: if (at < n) { memmove(text + at, text + at + 1, n - at - 1); n--; } break;
-                default: if (n < sizeof text) { memmove(text + at + 1, text + at, n - at); text[at] = c; n++; } break;
+                case 0:
+                    if (at < n) text[at] = c;
+                    break;
+                case 1:
+                    if (at < n) {
+                        memmove(text + at, text + at + 1, n - at - 1);
+                        n--;
+                    }
+                    break;
+                default:
+                    if (n < sizeof text) {
+                        memmove(text + at + 1, text + at, n - at);
+                        text[at] = c;
+                        n++;
+                    }
+                    break;
                 }
             }
             char *buf = (char *)malloc(n ? n : 1); // exact length: a read past it is caught
@@ -263,8 +273,7 @@ int main(void) {
     // Formats that are not formats, and texts that stop short.
     const char *bad_formats[] = {"%", "%Y%", "%Q", "%O", "%OX", "%Y-%E"};
     for (const char *f : bad_formats) {
-        if (qx_check_datetime_format(f, f + strlen(f)) != QX_ERR_INVALID)
-            return fail("accepted a bad format", f, "");
+        if (qx_check_datetime_format(f, f + strlen(f)) != QX_ERR_INVALID) return fail("accepted a bad format", f, "");
         qx_datetime dt;
         qx_fraction_digits frac;
         const char *t = "2024";

@@ -33,18 +33,16 @@ int main(void) {
                 // invalid; a misshapen one is invalid; never incomplete.
                 qx_datetime dt = {};
                 qx_parse_result r = qx_parse_date(text, text + 10, &dt, 0);
-                const bool shaped = bytewise_match(text) && text[8] >= '0' && text[8] <= '9' &&
-                                    text[9] >= '0' && text[9] <= '9';
+                const bool shaped =
+                    bytewise_match(text) && text[8] >= '0' && text[8] <= '9' && text[9] >= '0' && text[9] <= '9';
                 if (r.status == QX_ERR_INCOMPLETE || (!shaped && r.status != QX_ERR_INVALID) ||
-                    (r.status == QX_OK && r.ptr != text + 10) ||
-                    (r.status == QX_ERR_INVALID && r.ptr != text)) {
-                    printf("parser status %d for byte %d = 0x%02x of %.10s\n", (int)r.status, pos, b,
-                           base);
+                    (r.status == QX_OK && r.ptr != text + 10) || (r.status == QX_ERR_INVALID && r.ptr != text)) {
+                    printf("parser status %d for byte %d = 0x%02x of %.10s\n", (int)r.status, pos, b, base);
                     return 1;
                 }
                 if (r.status == QX_OK) {
-                    const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 +
-                                     (text[2] - '0') * 10 + (text[3] - '0');
+                    const int year =
+                        (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
                     const int month = (text[5] - '0') * 10 + (text[6] - '0');
                     const int day = (text[8] - '0') * 10 + (text[9] - '0');
                     if (dt.year != year || dt.month != month || dt.day != day) {

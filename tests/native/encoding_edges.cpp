@@ -13,10 +13,9 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                            \
-    do {                                                                       \
-        if (!(cond) && failures++ < 20)                                        \
-            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond) && failures++ < 20) fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);             \
     } while (0)
 
 // A readable and writable region whose end is followed by a page that faults.
@@ -28,8 +27,7 @@ struct edge_region {
 static edge_region edge_alloc(size_t size) {
     const size_t page = (size_t)sysconf(_SC_PAGESIZE);
     const size_t pages = (size + page - 1) / page + 1;
-    uint8_t *base = (uint8_t *)mmap(nullptr, pages * page, PROT_READ | PROT_WRITE,
-                                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    uint8_t *base = (uint8_t *)mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) abort();
     if (mprotect(base + (pages - 1) * page, page, PROT_NONE) != 0) abort();
     return {base + (pages - 1) * page, (pages - 1) * page};
@@ -103,8 +101,7 @@ static void check_codecs_at_edges(void) {
                 buf[need] = '.';
                 const char *longer = (const char *)at_edge(text, buf, need + 1);
                 size_t most = qx_base64_decoded_size(need + 1);
-                CHECK(qx_base64_decode(longer, need + 1, out.end - most, most, flags, &written) ==
-                      QX_ERR_INVALID);
+                CHECK(qx_base64_decode(longer, need + 1, out.end - most, most, flags, &written) == QX_ERR_INVALID);
                 buf[need] = 'A';
                 longer = (const char *)at_edge(text, buf, need + 1);
                 (void)qx_base64_decode(longer, need + 1, out.end - most, most, flags, &written);
@@ -137,8 +134,7 @@ static void check_half_round_trip(void) {
         const uint16_t back = qx_f32_to_f16(qx_f16_to_f32((uint16_t)h));
         const bool nan = (h & 0x7C00) == 0x7C00 && (h & 0x3FF);
         CHECK(back == (nan ? (h | 0x200) : h));
-        CHECK(qx_f32_to_bf16(qx_bf16_to_f32((uint16_t)h)) ==
-              (((h & 0x7F80) == 0x7F80 && (h & 0x7F)) ? (h | 0x40) : h));
+        CHECK(qx_f32_to_bf16(qx_bf16_to_f32((uint16_t)h)) == (((h & 0x7F80) == 0x7F80 && (h & 0x7F)) ? (h | 0x40) : h));
     }
 }
 

@@ -108,13 +108,12 @@ static void check_normalised(const big &p, int n, const big &entry, int width, c
 // f * 5^n <= 2^k < (f + 1) * 5^n.
 static void check_inverse(const big &p, int n, const big &entry, int extra, const char *what) {
     big f = entry;
-    for (auto &limb : f) {  // entry - 1 (entries are >= 2)
+    for (auto &limb : f) { // entry - 1 (entries are >= 2)
         if (limb-- != 0) break;
     }
     trim(f);
     big power = shifted(big{1}, bit_length(p) - 1 + extra);
-    check(compare(product(f, p), power) <= 0 && compare(product(add_one(f), p), power) > 0,
-          what, n);
+    check(compare(product(f, p), power) <= 0 && compare(product(add_one(f), p), power) > 0, what, n);
 }
 
 int main() {
@@ -128,8 +127,7 @@ int main() {
     }
     // Rows fixed by construction: 5^0 scaled, and the rounded-up reciprocals of 1.
     check(QX_POW5_F64[0][0] == 0 && QX_POW5_F64[0][1] == 1ull << 56, "QX_POW5_F64 (2^120)", 0);
-    check(QX_POW5_INV_F64[0][0] == 1 && QX_POW5_INV_F64[0][1] == 1ull << 58,
-          "QX_POW5_INV_F64 (2^122 + 1)", 0);
+    check(QX_POW5_INV_F64[0][0] == 1 && QX_POW5_INV_F64[0][1] == 1ull << 58, "QX_POW5_INV_F64 (2^122 + 1)", 0);
     check(QX_POW5_F32[0] == 1ull << 60, "QX_POW5_F32 (2^60)", 0);
     check(QX_POW5_INV_F32[0] == (1ull << 59) + 1, "QX_POW5_INV_F32 (2^59 + 1)", 0);
     // The helper functions agree with bits(5^e) and the floors of e log10 2
@@ -144,8 +142,14 @@ int main() {
     int digits2 = 1, digits5 = 1;
     big next_ten2{10}, next_ten5{10};
     for (int e = 0; e <= 2620; e++) {
-        while (compare(two, next_ten2) >= 0) { next_ten2 = mul_small(next_ten2, 10); digits2++; }
-        while (compare(five2, next_ten5) >= 0) { next_ten5 = mul_small(next_ten5, 10); digits5++; }
+        while (compare(two, next_ten2) >= 0) {
+            next_ten2 = mul_small(next_ten2, 10);
+            digits2++;
+        }
+        while (compare(five2, next_ten5) >= 0) {
+            next_ten5 = mul_small(next_ten5, 10);
+            digits5++;
+        }
         if (e <= 1650 && qx_log10of2(e) != digits2 - 1) check(false, "qx_log10of2", e);
         if (qx_log10of5(e) != digits5 - 1) check(false, "qx_log10of5", e);
         two = mul_small(two, 2);
