@@ -7,7 +7,9 @@
 #' The basic form `YYYYMMDD` (`"20240131"`), which [qx_parse_datetime()] reads
 #' as the date of `"20240131T120000Z"`, is read too. Each element must be
 #' exactly one date: a time of day or an impossible date such as
-#' `"2023-02-29"` is a failure. `"Inf"` and `"-Inf"`, the text
+#' `"2023-02-29"` is a failure, and so is a date outside the range every
+#' conversion of quorix writes back, `-5877641-06-23` to `+5881580-07-11`
+#' (the 32-bit day counts). `"Inf"` and `"-Inf"`, the text
 #' [qx_format_date()] and [qx_write_csv()] write for infinite dates, are read
 #' as those dates.
 #'
@@ -55,7 +57,8 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, local
 #'
 #' Reads ISO-8601 date-times into instants: a date `YYYY-MM-DD` (with a
 #' four-digit year, or a sign and six or seven digits as [qx_parse_date()]
-#' reads them), optionally followed by `T` (or `t`, or a space) and a time
+#' reads them, within about 5.7 million years of 1970: the instants
+#' [qx_format_datetime()] writes back), optionally followed by `T` (or `t`, or a space) and a time
 #' `hh:mm`, `hh:mm:ss` or `hh:mm:ss.fff` with any number of fraction digits,
 #' then optionally `Z` (or `z`) or a UTC offset `+hh`, `+hhmm` or `+hh:mm` (or
 #' with `-`). The looser ISO-8601 forms other tools write are read too: the

@@ -43,7 +43,9 @@ to 9999 that \code{\link[=qx_format_date]{qx_format_date()}} writes (\code{"+010
 The basic form \code{YYYYMMDD} (\code{"20240131"}), which \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads
 as the date of \code{"20240131T120000Z"}, is read too. Each element must be
 exactly one date: a time of day or an impossible date such as
-\code{"2023-02-29"} is a failure. \code{"Inf"} and \code{"-Inf"}, the text
+\code{"2023-02-29"} is a failure, and so is a date outside the range every
+conversion of quorix writes back, \code{-5877641-06-23} to \code{+5881580-07-11}
+(the 32-bit day counts). \code{"Inf"} and \code{"-Inf"}, the text
 \code{\link[=qx_format_date]{qx_format_date()}} and \code{\link[=qx_write_csv]{qx_write_csv()}} write for infinite dates, are read
 as those dates.
 }

@@ -69,7 +69,8 @@ listed by \code{\link[=qx_problems]{qx_problems()}}).
 \description{
 Reads ISO-8601 date-times into instants: a date \code{YYYY-MM-DD} (with a
 four-digit year, or a sign and six or seven digits as \code{\link[=qx_parse_date]{qx_parse_date()}}
-reads them), optionally followed by \code{T} (or \code{t}, or a space) and a time
+reads them, within about 5.7 million years of 1970: the instants
+\code{\link[=qx_format_datetime]{qx_format_datetime()}} writes back), optionally followed by \code{T} (or \code{t}, or a space) and a time
 \code{hh:mm}, \code{hh:mm:ss} or \code{hh:mm:ss.fff} with any number of fraction digits,
 then optionally \code{Z} (or \code{z}) or a UTC offset \code{+hh}, \code{+hhmm} or \code{+hh:mm} (or
 with \code{-}). The looser ISO-8601 forms other tools write are read too: the

@@ -382,13 +382,16 @@ static inline bool qx_read_infinite_instant(const char *first, const char *last,
     return false;
 }
 
-// A date, as its day count (exact in a double for every seven-digit year).
+// A date, as its day count; false for a date outside the 32-bit day counts
+// (see qx_day_in_range).
 __attribute__((always_inline)) static inline bool qx_read_date(const char *first, const char *last, int flags,
                                                                double *out) {
     qx_datetime dt;
     const qx_parse_result r = qx_parse_date(first, last, &dt, flags);
     if (r.status != QX_OK || r.ptr != last) return false;
-    *out = (double)qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    const int64_t days = qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    if (!qx_day_in_range(days)) return false;
+    *out = (double)days;
     return true;
 }
 
@@ -401,13 +404,16 @@ qx_read_datetime_record(const char *first, const char *last, int flags, qx_datet
     return r.status == QX_OK && r.ptr == last;
 }
 
-// A date-time as seconds since the epoch, seconds and fraction rounded once.
+// A date-time as seconds since the epoch, seconds and fraction rounded once;
+// false beyond the instants the formatters write (qx_unix_seconds_in_range).
 __attribute__((always_inline)) static inline bool qx_read_datetime(const char *first, const char *last, int flags,
                                                                    double *out) {
     qx_datetime dt;
     qx_fraction_digits frac;
     if (!qx_read_datetime_record(first, last, flags, &dt, &frac)) return false;
-    *out = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
+    const double seconds = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
+    if (!qx_unix_seconds_in_range(seconds)) return false;
+    *out = seconds;
     return true;
 }
 
@@ -430,7 +436,9 @@ static inline bool qx_read_iso_instant(const char *first, const char *last, doub
     qx_datetime dt;
     qx_fraction_digits frac = {nullptr, nullptr};
     if (!qx_read_iso_record(first, last, &dt, &frac)) return qx_read_infinite_instant(first, last, out);
-    *out = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
+    const double seconds = qx_seconds_with_fraction(qx_unix_seconds(&dt), frac);
+    if (!qx_unix_seconds_in_range(seconds)) return false;
+    *out = seconds;
     return true;
 }
 

@@ -581,6 +581,18 @@ static inline size_t qx_write_zone_text(char *dst, int32_t offset, int style) {
 // years either side of 1970, which keeps every day count within 32 bits.
 static constexpr double QX_UNIX_SECONDS_MAX = 180000000000000.0;
 
+// Whether `seconds` since the epoch (finite) lie within QX_UNIX_SECONDS_MAX,
+// the instants the formatters write: a reader that gave a value beyond them
+// would give one that no text of this library can carry back.
+[[nodiscard]] static inline bool qx_unix_seconds_in_range(double seconds) {
+    return seconds >= -QX_UNIX_SECONDS_MAX && seconds <= QX_UNIX_SECONDS_MAX;
+}
+
+// Whether a day count is one of the 32-bit day counts, -5877641-06-23 ..
+// 5881580-07-11, the dates every conversion supports. Expanded years reach
+// beyond them; readers that give day counts refuse those dates.
+[[nodiscard]] static inline bool qx_day_in_range(int64_t days) { return days >= INT32_MIN && days <= INT32_MAX; }
+
 // Sets a record's date fields to a civil date.
 static inline void qx_set_date(qx_datetime *dt, qx_civil c) {
     dt->year = c.year;

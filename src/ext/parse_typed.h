@@ -129,7 +129,9 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_iso_date(const
     qx_datetime dt;
     qx_fraction_digits frac = {nullptr, nullptr};
     if (!qx_read_iso_record(f, l, &dt, &frac) || dt.has_time) return false;
-    *out = (double)qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    const int64_t days = qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    if (!qx_day_in_range(days)) return false;
+    *out = (double)days;
     return true;
 }
 
@@ -258,7 +260,9 @@ static inline bool qx_parse_date_record(const char *b, const char *e, const qx_c
     qx_datetime dt;
     qx_fraction_digits frac;
     if (!qx_read_record(b, e, format, &dt, &frac)) return false;
-    *value = (double)qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    const int64_t days = qx_days_from_civil_wide(dt.year, dt.month, dt.day);
+    if (!qx_day_in_range(days)) return false;
+    *value = (double)days;
     return true;
 }
 

@@ -431,7 +431,7 @@ enum qx_tz_parse_status {
     QX_TZ_UNREADABLE = 1,  // not a date-time (in the format)
     QX_TZ_NONEXISTENT = 2, // a wall time the zone skips, under nonexistent = "NA" or "error"
     QX_TZ_AMBIGUOUS = 3,   // a wall time the zone repeats, under ambiguous = "NA" or "error"
-    QX_TZ_OUT_OF_RANGE = 4 // outside the years the database covers
+    QX_TZ_OUT_OF_RANGE = 4 // outside the years the database covers, or the instants the formatters write
 };
 
 // A parsed record as an instant: a record with an offset is exact as
@@ -458,7 +458,9 @@ static inline qx_tz_parse_status qx_instant_in_zone(qx_tz *tz, const qx_datetime
             return QX_TZ_OUT_OF_RANGE;
         }
     }
-    *value = qx_seconds_with_fraction(s, frac);
+    const double seconds = qx_seconds_with_fraction(s, frac);
+    if (!qx_unix_seconds_in_range(seconds)) return QX_TZ_OUT_OF_RANGE;
+    *value = seconds;
     return QX_TZ_PARSED;
 }
 

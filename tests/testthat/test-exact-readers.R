@@ -79,6 +79,9 @@ days_oracle <- function(year, month, day) {
 }
 
 test_that("years of four, six and seven digits read back as written, as base R counts days", {
+  # Seven-digit years reach past the dates and instants the formatters write
+  # (32-bit day counts, 1.8e14 seconds): those read as failures, the fields
+  # of their text as written.
   set.seed(21)
   year <- c(sample(-9999999:9999999, 2000), -9999999, 9999999, 0, -1, 10000, -10000, 1e6, -1e6)
   month <- sample(1:12, length(year), TRUE)
@@ -86,9 +89,15 @@ test_that("years of four, six and seven digits read back as written, as base R c
   width <- ifelse(year >= 0 & year <= 9999, 4, ifelse(abs(year) <= 999999, 6, 7))
   sign <- ifelse(width == 4, "", ifelse(year < 0, "-", "+"))
   text <- sprintf("%s%0*d-%02d-%02d", sign, width, as.integer(abs(year)), month, day)
-  expect_identical(unclass(qx_parse_date(text)), days_oracle(year, month, day))
-  stamps <- qx_parse_datetime(paste0(text, "T01:02:03Z"))
-  expect_identical(unclass(stamps), structure(days_oracle(year, month, day) * 86400 + 3723, tzone = "UTC"))
+  days <- days_oracle(year, month, day)
+  want_days <- ifelse(days >= -2147483648 & days <= 2147483647, days, NA_real_)
+  expect_true(anyNA(want_days) && !all(is.na(want_days)))
+  expect_identical(unclass(suppressWarnings(qx_parse_date(text))), want_days,
+                   ignore_attr = "problems")
+  seconds <- days * 86400 + 3723
+  want_seconds <- ifelse(abs(seconds) <= 1.8e14, seconds, NA_real_)
+  stamps <- suppressWarnings(qx_parse_datetime(paste0(text, "T01:02:03Z")))
+  expect_identical(unclass(stamps), structure(want_seconds, tzone = "UTC"), ignore_attr = "problems")
   fields <- qx_datetime_fields(text)
   expect_identical(fields$year, as.integer(year))
 })

@@ -126,3 +126,34 @@ test_that("decoding then encoding gives back canonical text, NA where decoding f
   # Upper-case hex decodes; it comes back in the case asked for.
   expect_identical(qx_encode_hex(qx_decode_hex(toupper(hex)), upper = TRUE), toupper(hex))
 })
+
+test_that("readers refuse dates and instants the formatters cannot write back", {
+  # Expanded years reach past the 32-bit day counts and past the instants
+  # the formatters write (about 5.7 million years either side of 1970): such
+  # text is a failure, never a value that is written back as NA.
+  far_dates <- c("+5881580-07-12", "-5877641-06-22", "+9971270-01-28", "-9999999-01-01")
+  edge_dates <- c("+5881580-07-11", "-5877641-06-23")
+  far_instants <- c(paste0(far_dates, "T00:00:00Z"), "+5881580-07-11T00:00:00Z",
+                    "+5705942-12-07T08:00:01Z", "-5702003-01-25T15:59:59Z")
+  edge_instants <- c("+5705942-12-07T08:00:00Z", "-5702003-01-25T16:00:00Z")
+  cases <- list(
+    list(read = qx_parse_date, write = qx_format_date, edge = edge_dates, far = far_dates),
+    list(read = qx_parse_datetime, write = qx_format_datetime, edge = edge_instants, far = far_instants),
+    list(read = function(x) qx_parse_datetime(x, tz = "America/New_York"),
+         write = function(x) qx_format_datetime(x, tz = "UTC"), edge = edge_instants, far = far_instants)
+  )
+  for (case in cases) {
+    got <- suppressWarnings(case$read(c(case$edge, case$far)))
+    label <- case$edge[1]
+    expect_identical(qx_problems(got)$index, length(case$edge) + seq_along(case$far), label = label)
+    expect_false(anyNA(case$write(got[seq_along(case$edge)])), label = label)
+  }
+
+  # A guessed column of such dates is no date column: its text stays; a
+  # forced one reports the element.
+  table <- qx_type_convert(data.frame(d = c("2024-01-01", far_dates[3])))
+  expect_identical(table$d, c("2024-01-01", far_dates[3]))
+  forced <- suppressWarnings(qx_type_convert(data.frame(d = c("2024-01-01", far_dates[1])),
+                                             col_types = c(d = "date")))
+  expect_identical(qx_problems(forced)$index, 2L)
+})
