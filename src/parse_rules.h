@@ -110,12 +110,17 @@ struct qx_rules {
     bool trim;
 };
 
-// The rules of one call from its R arguments `na` (a character vector) and
-// `trim` (TRUE/FALSE), both checked by the R function. `set` receives the
-// `na` set and must live as long as the rules.
-static inline qx_rules qx_rules_read(qx_na_set *set, SEXP na, SEXP trim) {
+// The rules of one call from its `na` (a character vector) and `trim`, both
+// checked by the caller (qx_rules_read: the R arguments of a specified
+// routine, checked by its R function). `set` receives the `na` set and must
+// live as long as the rules.
+static inline qx_rules qx_rules_make(qx_na_set *set, SEXP na, bool trim) {
     *set = qx_na_set_make(na);
-    return {set->count > 0 ? set : nullptr, Rf_asLogical(trim) == TRUE};
+    return {set->count > 0 ? set : nullptr, trim};
+}
+
+static inline qx_rules qx_rules_read(qx_na_set *set, SEXP na, SEXP trim) {
+    return qx_rules_make(set, na, Rf_asLogical(trim) == TRUE);
 }
 
 enum qx_outcome : uint8_t { QX_ELEMENT_VALUE, QX_ELEMENT_MISSING, QX_ELEMENT_FAILED };

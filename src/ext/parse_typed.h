@@ -73,13 +73,18 @@ static inline qx_group_mark qx_opt_group_mark(SEXP frame, SEXP options, const ch
     return g;
 }
 
+// The parsers' rules from options `na` (a character vector) and `trim` (TRUE
+// or FALSE); `set` as for qx_rules_make.
+static inline qx_rules qx_opt_rules(SEXP frame, SEXP options, qx_na_set *set) {
+    SEXP na = qx_opt_strings(frame, options, "na");
+    return qx_rules_make(set, na, qx_opt_flag(frame, options, "trim"));
+}
+
 // Options `na` (a character vector), `trim` (TRUE or FALSE), `decimal_mark`
 // (one character) and `grouping_mark`; the grouping mark of numbers inside
 // text is `grouping_mark` too unless the caller sets it apart.
 static inline void qx_parse_options_read(SEXP frame, SEXP options, qx_parse_options *o) {
-    SEXP na = qx_opt_strings(frame, options, "na");
-    qx_opt_flag(frame, options, "trim"); // checked: the rules read it
-    o->rules = qx_rules_read(&o->na, na, qx_opt(frame, options, "trim"));
+    o->rules = qx_opt_rules(frame, options, &o->na);
     SEXP mark = qx_opt_string(frame, options, "decimal_mark");
     if (LENGTH(mark) != 1) qx_abort(frame, QX_ABORT_INTERNAL, "Option `decimal_mark` must be one character.");
     o->mark = R_CHAR(mark)[0];
