@@ -134,7 +134,7 @@ test_that("wrong arguments are classed errors naming the argument", {
     list(quote(qx_parse_number("1", grouping_mark = ".")),
          '`grouping_mark` and `decimal_mark` must differ; both are ".".'),
     list(quote(qx_parse_number("1", locale = "C")),
-         "`locale` must be a <qx_locale> object made by qx_locale(), not a character vector."),
+         "`locale` must be a <qx_locale> object made by qx_locale() or readr::locale(), not a character vector."),
     list(quote(qx_parse_double("1", grouping_mark = "12")),
          '`grouping_mark` must be "" or a single character, not "12".'),
     list(quote(qx_parse_integer("1", grouping_mark = "-")),

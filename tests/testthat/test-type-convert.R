@@ -365,7 +365,7 @@ test_that("wrong col_types are classed errors that name the column", {
     list(quote(qx_type_convert(df, big_integer = "float")),
          '`big_integer` must be one of "integer64", "double", "character", not "float".'),
     list(quote(qx_type_convert(df, locale = list(decimal_mark = ","))),
-         "`locale` must be a <qx_locale> object made by qx_locale(), not a list."),
+         "`locale` must be a <qx_locale> object made by qx_locale() or readr::locale(), not a list."),
     list(quote(qx_type_convert(df, col_types = c(a = "double", "date"))),
          "Every element of `col_types` must be named by a column of `x`, or none."),
     list(quote(qx_type_convert(df, col_types = list(a = 1))),
