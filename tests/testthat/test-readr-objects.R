@@ -120,3 +120,25 @@ test_that("readr objects without a quorix counterpart are classed errors naming 
     }
   }
 })
+
+test_that("the spec() of a table readr read types the same text as readr typed it", {
+  skip_if_not_installed("readr")
+  csv <- paste("id,price,day,at,flag,note,zip",
+               "1,1.5,2024-01-31,2024-01-31T10:00:00Z,TRUE,a,02134",
+               "2,-2e3,2024-02-29,2024-02-29 23:59:59,false,,10001",
+               "3,NA,1999-12-31,1970-01-01T00:00:00.5Z,T,\"x, y\",00501",
+               sep = "\n")
+  typed <- readr::read_csv(I(csv), show_col_types = FALSE, progress = FALSE)
+  text <- readr::read_csv(I(csv), col_types = readr::cols(.default = "c"), progress = FALSE)
+  ours <- qx_type_convert(text, col_types = readr::spec(typed))
+  expect_identical(ours, typed, ignore_attr = c("col_types", "spec", "problems"))
+})
+
+test_that("vroom's big integers become integer64 columns", {
+  skip_if_not_installed("vroom")
+  skip_if_not_installed("bit64")
+  df <- data.frame(id = c("9007199254740993", "-9223372036854775807", NA))
+  out <- qx_type_convert(df, col_types = list(id = vroom::col_big_integer()))
+  expect_identical(as.character(out$id), c("9007199254740993", "-9223372036854775807", NA))
+  expect_s3_class(out$id, "integer64")
+})
