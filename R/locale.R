@@ -35,9 +35,9 @@
 #' readr reads it anywhere: `"1,5"` stays text rather than becoming 15).
 #' readr's automatic formats `"%AD"` and `"%AT"` mean ISO-8601, and its zone
 #' `""` the session's zone (`Sys.timezone()`). The encoding is not needed:
-#' text in R is already decoded. A time format other than `"%AT"` is an error,
-#' as quorix reads no times of day with one; readr's month and day names
-#' are not used (formats read English names).
+#' text in R is already decoded. The time format and readr's month and day
+#' names are not used: quorix reads no times of day with a format, and
+#' formats read English names.
 #' @return An object of class `qx_locale`: a list of the five fields.
 #' @seealso `readr::locale()`.
 #' @export
@@ -80,7 +80,7 @@ print.qx_locale <- function(x, ...) {
 # caller gave (a named list; NULL entries are arguments left at their
 # default) written over its fields.
 resolve_locale <- function(locale, overrides = list(), call = rlang::caller_env()) {
-  if (is_readr_locale(locale)) locale <- locale_from_readr(locale, call)
+  if (is_readr_locale(locale)) locale <- locale_from_readr(locale)
   if (!inherits(locale, "qx_locale")) {
     abort_must("locale", "a <qx_locale> object made by qx_locale() or readr::locale()", locale, call)
   }

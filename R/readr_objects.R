@@ -153,11 +153,9 @@ readr_collector_call <- function(collector) {
 # mark "," is kept: a readr locale reads "1,234" as readr does). readr's
 # automatic formats mean ISO-8601 here, and its zone "" the session's. The
 # time format and month and day names go to the qx_locale() fields of those
-# names where it has them; a time format without such a field is an error
-# rather than a format silently not used. The encoding says how readr decodes
-# bytes; text in R is already decoded, so it matters only where qx_locale()
-# takes one.
-locale_from_readr <- function(locale, call) {
+# names where it has them. The encoding says how readr decodes bytes; text in
+# R is already decoded, so it matters only where qx_locale() takes one.
+locale_from_readr <- function(locale) {
   fields <- names(formals(qx_locale))
   automatic <- function(format) if (is.null(format) || format %in% READR_AUTOMATIC_FORMATS) NULL else format
   tz <- locale$tz
@@ -165,16 +163,10 @@ locale_from_readr <- function(locale, call) {
   if (is.null(tz) || is.na(tz)) tz <- "UTC"
   args <- list(decimal_mark = locale$decimal_mark, grouping_mark = locale$grouping_mark, tz = tz,
                date_format = automatic(locale$date_format))
-  time_format <- automatic(locale$time_format)
-  if ("time_format" %in% fields) {
-    args["time_format"] <- list(time_format)
-  } else if (!is.null(time_format)) {
-    abort_arg(sprintf(paste0("`locale` is a readr locale with the time format \"%s\", which quorix ",
-                             "cannot read times with; give readr::locale(time_format = \"%%AT\")."),
-                      time_format), call)
-  }
-  # Month and day names (readr's date_names object) reach the locale's field
-  # of that name when qx_locale() has one; until then formats read English.
+  # Fields quorix reads only where qx_locale() has them: the time format of
+  # time-of-day columns, and month and day names (readr's date_names object;
+  # without the field, formats read English names).
+  if ("time_format" %in% fields) args["time_format"] <- list(automatic(locale$time_format))
   if ("date_names" %in% fields) args["date_names"] <- list(locale$date_names)
   if ("encoding" %in% fields) args["encoding"] <- list(locale$encoding)
   do.call(qx_locale, args)

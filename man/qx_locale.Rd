@@ -57,9 +57,9 @@ grouping mark is still read only between groups of three digits, where
 readr reads it anywhere: \code{"1,5"} stays text rather than becoming 15).
 readr's automatic formats \code{"\%AD"} and \code{"\%AT"} mean ISO-8601, and its zone
 \code{""} the session's zone (\code{Sys.timezone()}). The encoding is not needed:
-text in R is already decoded. A time format other than \code{"\%AT"} is an error,
-as quorix reads no times of day with one; readr's month and day names
-are not used (formats read English names).
+text in R is already decoded. The time format and readr's month and day
+names are not used: quorix reads no times of day with a format, and
+formats read English names.
 }
 
 \examples{

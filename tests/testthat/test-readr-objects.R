@@ -82,6 +82,10 @@ test_that("readr's locale is read by every parser as the same qx_locale()", {
     expect_identical(suppressWarnings(eval(case$qx, env)), suppressWarnings(eval(case$readr, env)),
                      ignore_attr = "problems", label = deparse(case$qx))
   }
+  # A time format reads no date: it leaves them as the locale's date format does.
+  expect_identical(qx_parse_date("01.06.2023", locale = readr::locale(date_format = "%d.%m.%Y",
+                                                                      time_format = "%H.%M")),
+                   as.Date("2023-06-01"))
   # readr's zone "" is the session's.
   withr_tz <- Sys.getenv("TZ")
   on.exit(Sys.setenv(TZ = withr_tz))
@@ -103,12 +107,10 @@ test_that("readr objects without a quorix counterpart are classed errors naming 
     qx_type_convert(df, col_types = readr::cols(zz = readr::col_double()))
     qx_type_convert(df, col_types = readr::cols(n = readr::col_date()))
     qx_type_convert(df, col_types = readr::cols(a = readr::col_date("%d/%m")))
-    qx_type_convert(df, locale = readr::locale(time_format = "%H.%M"))
   })
   for (spec in list(readr::cols(a = alien), readr::cols(n = "d"), readr::col_double())) {
     expect_error(qx_type_convert(df, col_types = spec), class = "quorix_error_arg")
   }
-  expect_error(qx_parse_date("1", locale = readr::locale(time_format = "%H.%M")), class = "quorix_error_arg")
   # Factors and times as soon as quorix reads them; levels or order of a
   # factor only where quorix has a counterpart.
   for (collector in list(readr::col_time(), readr::col_factor())) {
