@@ -233,7 +233,8 @@ check_table_or_text <- function(x, arg = rlang::caller_arg(x), call = rlang::cal
 # wide, or one string of readr's one-letter codes such as "dDc_"); a single
 # unnamed type for a character vector. Each type is a name of `types` or a
 # code of `codes` (a named vector: code -> name), or in a list a qx_col()
-# (a type with its own format or zone). Returns the type name of each column
+# (a type with its own format or zone); readr's cols() and collectors are
+# translated into these first (see resolve_col_types()). Returns the type name of each column
 # of `x` by position, "guess" where none is given, with the attribute
 # `options`: per column, the qx_col() given, or NULL. Columns that are not
 # converted (not character) take only "guess" and "skip".
@@ -241,6 +242,9 @@ check_col_types <- function(col_types, x, types, codes, arg = rlang::caller_arg(
                             call = rlang::caller_env()) {
   force(arg)  # before `col_types` changes below
   table <- is.data.frame(x)
+  # readr's cols() and collectors become the entries below.
+  col_types <- resolve_col_types(col_types, if (table) names(x), if (table) vapply(x, is_text_column, NA),
+                                 types, arg, call)
   out <- rep("guess", if (table) length(x) else 1L)
   if (is.null(col_types)) return(structure(out, options = vector("list", length(out))))
   # Per-column formats and zones, from qx_col() entries of a list.

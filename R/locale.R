@@ -27,6 +27,17 @@
 #'   name such as `"America/New_York"`; `"UTC"` by default.
 #' @param date_format,datetime_format `NULL` (the default) for ISO-8601, or a
 #'   format such as `"%d/%m/%Y"` for dates and date-times written otherwise.
+#' @section readr's locales:
+#' Every function that takes `locale` also takes a `readr::locale()`, read
+#' as the `qx_locale()` of its marks, zone and date format: readr's partner
+#' marks are already set, and its default grouping mark `","` is kept (a
+#' grouping mark is still read only between groups of three digits, where
+#' readr reads it anywhere: `"1,5"` stays text rather than becoming 15).
+#' readr's automatic formats `"%AD"` and `"%AT"` mean ISO-8601, and its zone
+#' `""` the session's zone (`Sys.timezone()`). The encoding is not needed:
+#' text in R is already decoded. The time format and readr's month and day
+#' names are not used: quorix reads no times of day with a format, and
+#' formats read English names.
 #' @return An object of class `qx_locale`: a list of the five fields.
 #' @seealso `readr::locale()`.
 #' @export
@@ -69,11 +80,15 @@ print.qx_locale <- function(x, ...) {
 # caller gave (a named list; NULL entries are arguments left at their
 # default) written over its fields.
 resolve_locale <- function(locale, overrides = list(), call = rlang::caller_env()) {
+  if (is_readr_locale(locale)) locale <- locale_from_readr(locale)
   if (!inherits(locale, "qx_locale")) {
-    abort_must("locale", "a <qx_locale> object made by qx_locale()", locale, call)
+    abort_must("locale", "a <qx_locale> object made by qx_locale() or readr::locale()", locale, call)
   }
   for (field in names(overrides)) {
     if (!is.null(overrides[[field]])) locale[[field]] <- overrides[[field]]
   }
   locale
 }
+
+# A locale made by readr::locale(): its class is "locale".
+is_readr_locale <- function(x) inherits(x, "locale") && is.list(x) && !is.null(x$decimal_mark)

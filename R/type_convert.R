@@ -106,11 +106,26 @@
 #'   In a list, a date or date-time column may be given as [qx_col()] with its
 #'   own format or time zone instead of the locale's.
 #'
-#'   For a character vector `x`, a single unnamed type (not `"skip"`). The
-#'   result of `qx_col_types()` can be passed back.
+#'   readr's own specifications are read too: a `readr::cols()` or
+#'   `readr::cols_only()` (or the `spec()` of a table readr read), by name or
+#'   by position, and its collectors, also as entries of a list:
+#'   `col_logical()`, `col_integer()`, `col_double()`, `col_number()`,
+#'   `col_character()`, `col_date(format)`, `col_datetime(format)`,
+#'   `col_guess()`, `col_skip()` and vroom's `col_big_integer()` (as
+#'   `"integer64"`). A collector's format `""` (and readr's automatic `"%AD"`
+#'   and `"%AT"`) is the locale's format, or ISO-8601. `.default` applies to
+#'   the character columns that are not named; the others stay as they are,
+#'   and a skipped or unlisted column of `cols_only()` is dropped, as
+#'   `readr::type_convert()` does. Unlike readr, a `cols()` without names
+#'   gives the columns their types by position, as readr's readers do. A
+#'   collector quorix has no counterpart of is an error naming it.
+#'
+#'   For a character vector `x`, a single unnamed type or collector (not
+#'   `"skip"`). The result of `qx_col_types()` can be passed back.
 #' @param verbose `TRUE` to print the one-line column summary with
 #'   [message()].
-#' @param locale A [qx_locale()]: its `decimal_mark` and `grouping_mark` are
+#' @param locale A [qx_locale()] or a `readr::locale()` (read as
+#'   [qx_locale()] describes): its `decimal_mark` and `grouping_mark` are
 #'   those of every number column (grouping marks only between groups of
 #'   three digits, see [qx_parse_double()]). The `"number"` type uses the
 #'   locale's grouping mark or, when it has none, the partner of its decimal
@@ -279,7 +294,7 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 #' ))
 #' out$at
 qx_col <- function(type, format = NULL, tz = NULL) {
-  long <- c(D = "date", T = "datetime", date = "date", datetime = "datetime")
+  long <- QX_COL_TYPES
   if (!is_plain(type, is.character) || length(type) != 1L || is.na(type) || !type %in% names(long)) {
     abort_arg(sprintf("`type` must be \"date\" (\"D\") or \"datetime\" (\"T\"), not %s.",
                       describe_scalar(type)), environment())
@@ -293,6 +308,15 @@ qx_col <- function(type, format = NULL, tz = NULL) {
     if (type == "date") abort_arg("`tz` applies to date-times only: a date is read as written.", environment())
     check_tz(tz)
   }
+  new_qx_col(type, format, tz)
+}
+
+# The types a qx_col() may carry a format or zone for, by each name a user
+# may give them.
+QX_COL_TYPES <- c(D = "date", T = "datetime", date = "date", datetime = "datetime")
+
+# A qx_col() of checked fields.
+new_qx_col <- function(type, format = NULL, tz = NULL) {
   structure(list(type = type, format = format, tz = tz), class = "qx_col")
 }
 

@@ -48,6 +48,20 @@ take it as \code{locale}; a plain argument of a function (\verb{decimal_mark =},
 \verb{tz =}) overrides the same field of its locale. The arguments and defaults
 follow \code{readr::locale()}.
 }
+\section{readr's locales}{
+
+Every function that takes \code{locale} also takes a \code{readr::locale()}, read
+as the \code{qx_locale()} of its marks, zone and date format: readr's partner
+marks are already set, and its default grouping mark \code{","} is kept (a
+grouping mark is still read only between groups of three digits, where
+readr reads it anywhere: \code{"1,5"} stays text rather than becoming 15).
+readr's automatic formats \code{"\%AD"} and \code{"\%AT"} mean ISO-8601, and its zone
+\code{""} the session's zone (\code{Sys.timezone()}). The encoding is not needed:
+text in R is already decoded. The time format and readr's month and day
+names are not used: quorix reads no times of day with a format, and
+formats read English names.
+}
+
 \examples{
 qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
 qx_locale(decimal_mark = ",")$grouping_mark

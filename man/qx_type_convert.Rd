@@ -52,13 +52,28 @@ by position; columns that are not character take only \code{"guess"}
 In a list, a date or date-time column may be given as \code{\link[=qx_col]{qx_col()}} with its
 own format or time zone instead of the locale's.
 
-For a character vector \code{x}, a single unnamed type (not \code{"skip"}). The
-result of \code{qx_col_types()} can be passed back.}
+readr's own specifications are read too: a \code{readr::cols()} or
+\code{readr::cols_only()} (or the \code{spec()} of a table readr read), by name or
+by position, and its collectors, also as entries of a list:
+\code{col_logical()}, \code{col_integer()}, \code{col_double()}, \code{col_number()},
+\code{col_character()}, \code{col_date(format)}, \code{col_datetime(format)},
+\code{col_guess()}, \code{col_skip()} and vroom's \code{col_big_integer()} (as
+\code{"integer64"}). A collector's format \code{""} (and readr's automatic \code{"\%AD"}
+and \code{"\%AT"}) is the locale's format, or ISO-8601. \code{.default} applies to
+the character columns that are not named; the others stay as they are,
+and a skipped or unlisted column of \code{cols_only()} is dropped, as
+\code{readr::type_convert()} does. Unlike readr, a \code{cols()} without names
+gives the columns their types by position, as readr's readers do. A
+collector quorix has no counterpart of is an error naming it.
+
+For a character vector \code{x}, a single unnamed type or collector (not
+\code{"skip"}). The result of \code{qx_col_types()} can be passed back.}
 
 \item{verbose}{\code{TRUE} to print the one-line column summary with
 \code{\link[=message]{message()}}.}
 
-\item{locale}{A \code{\link[=qx_locale]{qx_locale()}}: its \code{decimal_mark} and \code{grouping_mark} are
+\item{locale}{A \code{\link[=qx_locale]{qx_locale()}} or a \code{readr::locale()} (read as
+\code{\link[=qx_locale]{qx_locale()}} describes): its \code{decimal_mark} and \code{grouping_mark} are
 those of every number column (grouping marks only between groups of
 three digits, see \code{\link[=qx_parse_double]{qx_parse_double()}}). The \code{"number"} type uses the
 locale's grouping mark or, when it has none, the partner of its decimal

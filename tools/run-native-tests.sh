@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs each tests/native/*.cpp: stand-alone programs over the core
-# library (no R). Each exits non-zero on failure. The programs build and run
+# library (no R), counting their checks with tests/native/check.h: each ends
+# with "name: N checks: ok" or exits non-zero on failure. The programs build and run
 # side by side, one per core (tools/jobs.sh); their output reads in order.
 set -euo pipefail
 cd "$(dirname "$0")/.."

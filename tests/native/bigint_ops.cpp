@@ -6,14 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "check.h"
 #include "core/number_parse.h"
-
-static int failures = 0;
-
-static void fail(int line, const char *what) {
-    if (failures < 20) fprintf(stderr, "bigint_ops: line %d: %s\n", line, what);
-    failures++;
-}
 
 // Hex text (no prefix) to a big integer; false when it needs more than 62 limbs.
 static bool from_hex(const char *s, qx_bigint *x) {
@@ -50,14 +44,12 @@ static bool equals_hex(const qx_bigint *x, const char *hex) {
 
 static void check_result(int line, bool ok, const qx_bigint *x, const char *expect) {
     if (strcmp(expect, "FAIL") == 0) {
-        if (ok) fail(line, "expected failure");
-        if (x->length > QX_BIGINT_LIMBS) fail(line, "length beyond capacity after failure");
+        EXPECT(!ok, "fixture line %d: expected failure", line);
+        EXPECT(x->length <= QX_BIGINT_LIMBS, "fixture line %d: length beyond capacity after failure", line);
         return;
     }
-    if (!ok)
-        fail(line, "unexpected failure");
-    else if (!equals_hex(x, expect))
-        fail(line, "wrong value");
+    if (EXPECT(ok, "fixture line %d: unexpected failure", line))
+        EXPECT(equals_hex(x, expect), "fixture line %d: wrong value", line);
 }
 
 static void run_fixture(const char *path) {
@@ -74,7 +66,7 @@ static void run_fixture(const char *path) {
         int k = sscanf(buf, "%15s %1199s %1199s %1199s %1199s", op, a, b, c, d);
         qx_bigint x;
         if (k < 3 || !from_hex(a, &x)) {
-            fail(line, "bad fixture line");
+            EXPECT(false, "fixture line %d: bad fixture line", line);
             continue;
         }
         ran++;
@@ -93,7 +85,7 @@ static void run_fixture(const char *path) {
         } else if (strcmp(op, "mulbig") == 0) {
             qx_bigint y;
             if (!from_hex(b, &y)) {
-                fail(line, "bad operand");
+                EXPECT(false, "fixture line %d: bad operand", line);
                 continue;
             }
             bool ok = qx_bigint_mul_big(&x, y.limbs, y.length);
@@ -101,21 +93,21 @@ static void run_fixture(const char *path) {
         } else if (strcmp(op, "cmp") == 0) {
             qx_bigint y;
             if (!from_hex(b, &y)) {
-                fail(line, "bad operand");
+                EXPECT(false, "fixture line %d: bad operand", line);
                 continue;
             }
-            if (qx_bigint_compare(&x, &y) != atoi(c)) fail(line, "compare");
+            EXPECT(qx_bigint_compare(&x, &y) == atoi(c), "fixture line %d: compare", line);
         } else if (strcmp(op, "hi64") == 0) {
             bool trunc;
             uint64_t bits = qx_bigint_hi64(&x, &trunc);
-            if (bits != strtoull(b, NULL, 16) || trunc != (atoi(c) != 0)) fail(line, "hi64");
-            if (qx_bigint_bit_length(&x) != atoi(d)) fail(line, "bit_length");
+            EXPECT(bits == strtoull(b, NULL, 16) && trunc == (atoi(c) != 0), "fixture line %d: hi64", line);
+            EXPECT(qx_bigint_bit_length(&x) == atoi(d), "fixture line %d: bit_length", line);
         } else {
-            fail(line, "unknown op");
+            EXPECT(false, "fixture line %d: unknown op", line);
         }
     }
     fclose(f);
-    if (ran < 1000) fail(0, "fixture too short or unreadable");
+    EXPECT(ran >= 1000, "fixture too short or unreadable");
 }
 
 // Table entries recomputed with the big integer itself, and the quoted ones.
@@ -124,7 +116,7 @@ static void check_tables(void) {
     qx_bigint x;
     qx_bigint_from_u64(&x, 1);
     for (int i = 0; i < 135; i++) (void)qx_bigint_mul_u64(&x, 5);
-    if (x.length != 5 || memcmp(x.limbs, QX_POW5_135, sizeof QX_POW5_135) != 0) fail(0, "QX_POW5_135");
+    EXPECT(x.length == 5 && memcmp(x.limbs, QX_POW5_135, sizeof QX_POW5_135) == 0, "QX_POW5_135");
     // QX_POW5_128 for q >= 0: the top 128 bits of 5^q.
     for (int q = 0; q <= 308; q++) {
         qx_bigint_from_u64(&x, 1);
@@ -136,13 +128,13 @@ static void check_tables(void) {
         // the 64 bits below `hi`: the window starts at bit bl - 128
         int pos = bl - 128;
         if (pos < 0) {
-            fail(q, "5^q * 2^128 too short");
+            EXPECT(false, "5^%d * 2^128 too short", q);
             continue;
         }
         int limb = pos / 64, off = pos % 64;
         uint64_t lo = x.limbs[limb] >> off;
         if (off != 0) lo |= x.limbs[limb + 1] << (64 - off);
-        if (QX_POW5_128[q + 342][0] != hi || QX_POW5_128[q + 342][1] != lo) fail(q, "QX_POW5_128 (q >= 0)");
+        EXPECT(QX_POW5_128[q + 342][0] == hi && QX_POW5_128[q + 342][1] == lo, "QX_POW5_128 at q = %d", q);
     }
     // QX_POW5_128 for -27 <= q < 0: entry = floor(2^(z+127) / 5^k) + 1 with
     // k = -q and z the bit length of 5^k, so entry * 5^k - 2^(z+127) lies in (0, 5^k].
@@ -158,17 +150,16 @@ static void check_tables(void) {
         (void)qx_bigint_mul_pow2(&low, (uint32_t)(z + 127));
         high = low;
         (void)qx_bigint_muladd_u64(&high, 1, p5);
-        if (qx_bigint_compare(&product, &low) <= 0 || qx_bigint_compare(&product, &high) > 0)
-            fail(-k, "QX_POW5_128 (-27 <= q < 0)");
+        EXPECT(qx_bigint_compare(&product, &low) > 0 && qx_bigint_compare(&product, &high) <= 0,
+               "QX_POW5_128 at q = %d", -k);
     }
     const uint64_t *first = QX_POW5_128[0], *last = QX_POW5_128[650], *mid = QX_POW5_128[342];
-    if (first[0] != 0xEEF453D6923BD65Aull || first[1] != 0x113FAA2906A13B3Full) fail(0, "first entry");
-    if (mid[0] != 0x8000000000000000ull || mid[1] != 0) fail(0, "q = 0 entry");
-    if (last[0] != 0x8E679C2F5E44FF8Full || last[1] != 0x570F09EAA7EA7648ull) fail(0, "last entry");
-    if (QX_POW5_U64[27] != 0x6765C793FA10079Dull) fail(0, "5^27");
+    EXPECT(first[0] == 0xEEF453D6923BD65Aull && first[1] == 0x113FAA2906A13B3Full, "first entry");
+    EXPECT(mid[0] == 0x8000000000000000ull && mid[1] == 0, "q = 0 entry");
+    EXPECT(last[0] == 0x8E679C2F5E44FF8Full && last[1] == 0x570F09EAA7EA7648ull, "last entry");
+    CHECK(QX_POW5_U64[27] == 0x6765C793FA10079Dull);
     uint64_t p = 1;
-    for (int i = 0; i < 20; i++, p *= 10)
-        if (QX_POW10_U64[i] != p) fail(i, "QX_POW10_U64");
+    for (int i = 0; i < 20; i++, p *= 10) EXPECT(QX_POW10_U64[i] == p, "QX_POW10_U64[%d]", i);
 }
 
 int main(void) {
@@ -188,20 +179,15 @@ int main(void) {
         qx_bigint_from_u64(&guard.x, 1);
         return qx_bigint_mul_pow2(&guard.x, 3967) && guard.x.length == 62;
     };
-    if (!at_capacity()) fail(0, "2^3967");
-    if (at_capacity() && qx_bigint_mul_u64(&guard.x, 2)) fail(0, "mul_u64 at capacity");
-    if (at_capacity() && qx_bigint_mul_pow2(&guard.x, 1)) fail(0, "mul_pow2 at capacity");
-    if (at_capacity() && qx_bigint_mul_pow2(&guard.x, 64)) fail(0, "mul_pow2 by a limb at capacity");
-    if (at_capacity() && qx_bigint_mul_pow5(&guard.x, 1111)) fail(0, "mul_pow5 at capacity");
-    if (at_capacity() && qx_bigint_mul_big(&guard.x, QX_POW5_135, 5)) fail(0, "mul_big at capacity");
-    if (at_capacity() && qx_bigint_muladd_u64(&guard.x, 3, 1)) fail(0, "muladd at capacity");
+    EXPECT(at_capacity(), "2^3967");
+    EXPECT(!(at_capacity() && qx_bigint_mul_u64(&guard.x, 2)), "mul_u64 at capacity");
+    EXPECT(!(at_capacity() && qx_bigint_mul_pow2(&guard.x, 1)), "mul_pow2 at capacity");
+    EXPECT(!(at_capacity() && qx_bigint_mul_pow2(&guard.x, 64)), "mul_pow2 by a limb at capacity");
+    EXPECT(!(at_capacity() && qx_bigint_mul_pow5(&guard.x, 1111)), "mul_pow5 at capacity");
+    EXPECT(!(at_capacity() && qx_bigint_mul_big(&guard.x, QX_POW5_135, 5)), "mul_big at capacity");
+    EXPECT(!(at_capacity() && qx_bigint_muladd_u64(&guard.x, 3, 1)), "muladd at capacity");
     bool intact = guard.before == 0xA5A5A5A5A5A5A5A5ull;
     for (auto g : guard.after) intact = intact && g == 0xA5A5A5A5A5A5A5A5ull;
-    if (!intact) fail(0, "write outside the limbs");
-    if (failures) {
-        fprintf(stderr, "bigint_ops: %d failures\n", failures);
-        return 1;
-    }
-    printf("bigint_ops: ok\n");
-    return 0;
+    EXPECT(intact, "write outside the limbs");
+    return CHECK_REPORT();
 }

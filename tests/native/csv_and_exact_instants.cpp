@@ -9,21 +9,16 @@
 #include <string.h>
 #include <string>
 
+#include "check.h"
 #include "core/csv.h"
 #include "core/datetime_exact.h"
 #include "core/number_parse.h"
-
-static int failures = 0;
-
-static void fail(const char *what, const std::string &detail) {
-    if (failures++ < 10) printf("%s: %s\n", what, detail.c_str());
-}
 
 static std::string escape(const std::string &s) {
     const uint8_t *p = (const uint8_t *)s.data();
     char measure;
     std::string out(qx_csv_escape(&measure, 0, p, s.size()), '\0');
-    if (qx_csv_escape(out.data(), out.size(), p, s.size()) != out.size()) fail("escape length", s);
+    EXPECT(qx_csv_escape(out.data(), out.size(), p, s.size()) == out.size(), "escape length: %s", s.c_str());
     return out;
 }
 
@@ -35,12 +30,11 @@ static std::string exact_text(double x, bool *ok) {
     char buf[QX_DATETIME_EXACT_MAX_LEN + 8];
     memset(buf, 0x5A, sizeof buf);
     const size_t len = qx_format_datetime_fraction(buf, QX_DATETIME_EXACT_MAX_LEN, &dt, &frac, 0);
-    if (len > QX_DATETIME_EXACT_MAX_LEN || buf[QX_DATETIME_EXACT_MAX_LEN] != 0x5A)
-        fail("exact length", std::to_string(x));
+    EXPECT(len <= QX_DATETIME_EXACT_MAX_LEN && buf[QX_DATETIME_EXACT_MAX_LEN] == 0x5A, "exact length: %.17g", x);
     char shortbuf[QX_DATETIME_EXACT_MAX_LEN];
     memset(shortbuf, 0x5A, sizeof shortbuf);
-    if (qx_format_datetime_fraction(shortbuf, len - 1, &dt, &frac, 0) != len || shortbuf[0] != 0x5A)
-        fail("one byte short", std::to_string(x));
+    EXPECT(qx_format_datetime_fraction(shortbuf, len - 1, &dt, &frac, 0) == len && shortbuf[0] == 0x5A,
+           "one byte short: %.17g", x);
     return std::string(buf, len);
 }
 
@@ -50,7 +44,7 @@ static std::string epoch_decimal(const std::string &text) {
     const size_t point = text.find('.');
     const std::string whole = point == std::string::npos ? text : text.substr(0, point) + "Z";
     const qx_parse_result r = qx_parse_datetime(whole.data(), whole.data() + whole.size(), &dt, QX_DATE_EXPANDED);
-    if (r.status != QX_OK) fail("whole seconds", text);
+    EXPECT(r.status == QX_OK, "whole seconds: %s", text.c_str());
     const int64_t s = qx_unix_seconds(&dt);
     if (point == std::string::npos) return std::to_string(s);
     std::string f = text.substr(point + 1, text.size() - point - 2);
@@ -73,22 +67,21 @@ int main(void) {
     };
     for (const auto &c : fields) {
         const std::string f = c.field;
-        if (qx_csv_needs_quotes((const uint8_t *)f.data(), f.size(), ',') != c.needs) fail("needs quotes", f);
-        if (escape(f) != c.escaped) fail("escape", f);
+        EXPECT(qx_csv_needs_quotes((const uint8_t *)f.data(), f.size(), ',') == c.needs, "needs quotes: %s", f.c_str());
+        EXPECT(escape(f) == c.escaped, "escape: %s", f.c_str());
     }
-    if (!qx_csv_needs_quotes((const uint8_t *)"a;b", 3, ';') || qx_csv_needs_quotes((const uint8_t *)"a;b", 3, ','))
-        fail("delimiter", "a;b");
+    CHECK(qx_csv_needs_quotes((const uint8_t *)"a;b", 3, ';') && !qx_csv_needs_quotes((const uint8_t *)"a;b", 3, ','));
     {
         const std::string f = "ab\"cd\"\"e";
         char buf[16];
         memset(buf, 0x5A, sizeof buf);
         const size_t len = qx_csv_escape(buf, 10, (const uint8_t *)f.data(), f.size());
-        if (len != 11 || buf[0] != 0x5A) fail("escape one byte short", f);
-        if (qx_csv_escape(buf, 11, (const uint8_t *)f.data(), f.size()) != 11 || buf[11] != 0x5A ||
-            memcmp(buf, "ab\"\"cd\"\"\"\"e", 11) != 0)
-            fail("escape exact capacity", f);
+        EXPECT(len == 11 && buf[0] == 0x5A, "escape one byte short: %s", f.c_str());
+        EXPECT(qx_csv_escape(buf, 11, (const uint8_t *)f.data(), f.size()) == 11 && buf[11] == 0x5A &&
+                   memcmp(buf, "ab\"\"cd\"\"\"\"e", 11) == 0,
+               "escape exact capacity: %s", f.c_str());
         for (size_t cut = 0; cut <= f.size(); cut++)
-            if (escape(f.substr(0, cut)) + escape(f.substr(cut)) != escape(f)) fail("escape pieces", f);
+            EXPECT(escape(f.substr(0, cut)) + escape(f.substr(cut)) == escape(f), "escape pieces: %s", f.c_str());
     }
 
     // ---- exact instants: worked cases
@@ -109,18 +102,17 @@ int main(void) {
     for (const auto &c : instants) {
         bool ok;
         const std::string t = exact_text(c.x, &ok);
-        if (!ok || t != c.text) fail("instant", t);
+        EXPECT(ok && t == c.text, "instant: %s", t.c_str());
     }
     {
         bool ok;
         const std::string tiny = exact_text(5e-324, &ok);
         const std::string want = "1970-01-01T00:00:00." + std::string(323, '0') + "5Z";
-        if (!ok || tiny != want) fail("5e-324", tiny);
+        EXPECT(ok && tiny == want, "5e-324: %s", tiny.c_str());
         const std::string neg = exact_text(-5e-324, &ok);
-        if (!ok || neg != "1969-12-31T23:59:59." + std::string(323, '9') + "5Z") fail("-5e-324", neg);
+        EXPECT(ok && neg == "1969-12-31T23:59:59." + std::string(323, '9') + "5Z", "-5e-324: %s", neg.c_str());
         const double refused[] = {NAN, INFINITY, -INFINITY, 180000000000000.03, -180000000000000.03};
-        for (double x : refused)
-            if (exact_text(x, &ok), ok) fail("accepted", std::to_string(x));
+        for (double x : refused) EXPECT((exact_text(x, &ok), !ok), "accepted: %.17g", x);
     }
 
     // ---- exact instants: random values read back as one decimal
@@ -153,16 +145,16 @@ int main(void) {
         if ((r >> 8) & 1) x = -x;
         bool ok;
         const std::string t = exact_text(x, &ok);
-        if (ok != (fabs(x) <= QX_UNIX_SECONDS_MAX)) fail("range", std::to_string(x));
+        EXPECT(ok == (fabs(x) <= QX_UNIX_SECONDS_MAX), "range: %.17g", x);
         // Whole seconds are read back below by the expanded-year parser,
         // which takes years of up to six digits.
         if (!ok || fabs(x) > 3e13) continue;
         const std::string d = epoch_decimal(t);
         double back;
         const qx_parse_result pr = qx_parse_f64(d.data(), d.data() + d.size(), &back, 0, 0);
-        if (pr.status != QX_OK || back != x) fail("read back", t + " as " + d);
+        EXPECT(pr.status == QX_OK && back == x, "read back: %s as %s", t.c_str(), d.c_str());
         checked++;
     }
-    printf("csv_and_exact_instants: %ld random instants read back%s\n", checked, failures ? ", FAILED" : "");
-    return failures ? 1 : 0;
+    EXPECT(checked > 100000, "only %ld random instants read back", checked);
+    return CHECK_REPORT();
 }

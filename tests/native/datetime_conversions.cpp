@@ -2,26 +2,23 @@
 // worked cases of the date-time entry points, the day-count reading of a
 // double, and a round trip of whole seconds through both directions (which
 // share no code: one goes through qx_civil_from_days, the other through
-// qx_days_from_civil). Exits non-zero on the first disagreement.
+// qx_days_from_civil). Exits non-zero on any disagreement.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "core/datetime.h"
-
-static int failures = 0;
-
-static void fail(const char *what, double v, int digits, const char *got) {
-    if (failures++ < 10) printf("%s: %.17g digits %d gave %s\n", what, v, digits, got);
-}
 
 static void check_text(double v, int digits, const char *want) {
     qx_datetime dt;
     char text[QX_DATETIME_MAX_LEN + 1];
-    if (!qx_datetime_from_unix(v, digits, &dt)) return fail("refused", v, digits, want);
+    const bool made = qx_datetime_from_unix(v, digits, &dt);
+    EXPECT(made, "refused: %.17g digits %d", v, digits);
+    if (!made) return;
     const size_t len = qx_format_datetime_digits(text, QX_DATETIME_MAX_LEN, &dt, digits);
     text[len] = 0;
-    if (strcmp(text, want) != 0) fail("text", v, digits, text);
+    EXPECT(strcmp(text, want) == 0, "text: %.17g digits %d gave %s", v, digits, text);
 }
 
 static double parsed_seconds(const char *text) {
@@ -61,7 +58,7 @@ int main(void) {
     for (double v : refused) {
         qx_datetime dt;
         memset(&dt, 0xEE, sizeof dt);
-        if (qx_datetime_from_unix(v, 3, &dt) || dt.year != (int32_t)0xEEEEEEEE) fail("accepted", v, 3, "");
+        EXPECT(!qx_datetime_from_unix(v, 3, &dt) && dt.year == (int32_t)0xEEEEEEEE, "accepted: %.17g", v);
     }
 
     // Day counts of doubles: floored inside the 32-bit range, refused outside.
@@ -81,7 +78,7 @@ int main(void) {
     for (const auto &c : day_cases) {
         int32_t d = 12345;
         const bool ok = qx_days_from_double(c.v, &d);
-        if (ok != c.ok || (ok && d != c.days) || (!ok && d != 12345)) fail("days", c.v, 0, "");
+        EXPECT(ok == c.ok && (ok ? d == c.days : d == 12345), "days: %.17g", c.v);
     }
 
     // Parsed records to seconds: offsets subtracted, a leap second is the next
@@ -95,27 +92,19 @@ int main(void) {
                        {"2016-12-31T23:59:60Z", 1483228800},
                        {"2017-01-01T00:00:00Z", 1483228800},
                        {"1969-12-31T23:59:59.999999999Z", -1 + 999999999 / 1e9}};
-    for (const auto &c : parse_cases)
-        if (parsed_seconds(c.text) != c.seconds) fail("parsed seconds", c.seconds, 0, c.text);
+    for (const auto &c : parse_cases) EXPECT(parsed_seconds(c.text) == c.seconds, "parsed seconds: %s", c.text);
 
     // Whole seconds there and back, over the range of the 32-bit day count.
     uint64_t state = 0x9e3779b97f4a7c15ull;
-    long trips = 0;
     for (int i = 0; i < 2000000; i++) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
         const int64_t s = (int64_t)(state % 360000000000001ull) - 180000000000000;
         qx_datetime dt;
-        if (!qx_datetime_from_unix((double)s, 0, &dt) || qx_unix_seconds(&dt) != s || dt.nanosecond != 0 ||
-            dt.day > qx_days_in_month(dt.year, dt.month))
-            fail("round trip", (double)s, 0, "");
-        trips++;
+        EXPECT(qx_datetime_from_unix((double)s, 0, &dt) && qx_unix_seconds(&dt) == s && dt.nanosecond == 0 &&
+                   dt.day <= qx_days_in_month(dt.year, dt.month),
+               "round trip: %lld", (long long)s);
     }
-    if (failures) {
-        printf("datetime_conversions: %d failures\n", failures);
-        return 1;
-    }
-    printf("datetime_conversions: worked cases and %ld round trips agree\n", trips);
-    return 0;
+    return CHECK_REPORT();
 }

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "check.h"
 #include "core/datetime_format.h"
 
 static uint64_t state = 0x9e3779b97f4a7c15ull;
@@ -28,10 +29,9 @@ static bool same(const qx_datetime &a, const qx_datetime &b) {
            a.has_offset == b.has_offset;
 }
 
-static int fail(const char *what, const char *fmt, const char *text) {
-    printf("%s: format \"%s\", text \"%s\"\n", what, fmt, text);
-    return 1;
-}
+// Each check here stops the run at its failure (what follows leans on it):
+// the failure is counted and printed, and the report ends the program.
+#define STOP(what, fmt, text) (EXPECT(false, "%s: format \"%s\", text \"%s\"", what, fmt, text), CHECK_REPORT())
 
 // Matches text in a buffer of exactly its length (so a read past it is a
 // read past the allocation), and checks that every proper prefix fails.
@@ -60,7 +60,6 @@ static qx_status match_exact(const char *fmt, const char *text, qx_datetime *dt,
 }
 
 int main(void) {
-    long checks = 0;
     for (int i = 0; i < 200000; i++) {
         const uint64_t x = next();
         const int year = 1000 + (int)(x % 9000);
@@ -106,8 +105,8 @@ int main(void) {
             qx_fraction_digits frac;
             bool prefix_ok;
             if (match_exact(cases[c].fmt, cases[c].text, &dt, &frac, &prefix_ok) != QX_OK)
-                return fail("no match", cases[c].fmt, cases[c].text);
-            if (!prefix_ok) return fail("a proper prefix matched the same record", cases[c].fmt, cases[c].text);
+                return STOP("no match", cases[c].fmt, cases[c].text);
+            if (!prefix_ok) return STOP("a proper prefix matched the same record", cases[c].fmt, cases[c].text);
             const bool two_digit_year = strstr(cases[c].fmt, "%y") != nullptr;
             const int want_year = two_digit_year ? (year % 100 < 69 ? 2000 : 1900) + year % 100 : year;
             const bool has_minutes = strstr(cases[c].fmt, "%M") != nullptr;
@@ -119,8 +118,8 @@ int main(void) {
                             dt.has_offset == cases[c].zone && dt.offset == (cases[c].zone ? offset_minutes * 60 : 0) &&
                             dt.nanosecond == (cases[c].fraction ? ms * 1000000 : 0) &&
                             (frac.begin != nullptr) == cases[c].fraction;
-            if (!ok) return fail("wrong record", cases[c].fmt, cases[c].text);
-            checks++;
+            if (!ok) return STOP("wrong record", cases[c].fmt, cases[c].text);
+            check_passed(1);
         }
 
         // The loose ISO reader against the strict parser, on a strict text.
@@ -134,15 +133,15 @@ int main(void) {
         const bool strict_ok = r.status == QX_OK && r.ptr == iso + cut;
         const qx_status ls = qx_match_iso_datetime(iso, iso + cut, &loose, &frac);
         if (strict_ok && (ls != QX_OK || !same(strict, loose)))
-            return fail("loose ISO reader disagrees with the strict parser", "", iso);
+            return STOP("loose ISO reader disagrees with the strict parser", "", iso);
         // The same instant in the basic form.
         char basic[64];
         snprintf(basic, sizeof basic, "%04d%02u%02uT%02u%02u%02u,%03u%c%02d%02d", year, month, day, hour, minute,
                  second, ms, sign, om / 60, om % 60);
         if (qx_match_iso_datetime(basic, basic + strlen(basic), &loose, &frac) != QX_OK ||
             qx_match_iso_datetime(iso, iso + n, &strict, &frac) != QX_OK || !same(strict, loose))
-            return fail("basic and extended forms disagree", "", basic);
-        checks += 2;
+            return STOP("basic and extended forms disagree", "", basic);
+        check_passed(2);
 
         // Seconds plus a fraction of up to 20 digits, against strtod of the
         // exact decimal (for a negative whole, |s| * 10^k - D computed in
@@ -180,12 +179,10 @@ int main(void) {
         }
         const double want = strtod(exact, nullptr);
         const double got = qx_seconds_with_fraction(whole, {frac_text, frac_text + digits});
-        if (memcmp(&want, &got, sizeof want) != 0) {
-            printf("seconds with fraction: %lld + 0.%.*s gives %.17g, strtod(\"%s\") %.17g\n", (long long)whole, digits,
-                   frac_text, got, exact, want);
-            return 1;
-        }
-        checks++;
+        if (!EXPECT(memcmp(&want, &got, sizeof want) == 0,
+                    "seconds with fraction: %lld + 0.%.*s gives %.17g, strtod(\"%s\") %.17g", (long long)whole, digits,
+                    frac_text, got, exact, want))
+            return CHECK_REPORT();
     }
 
     // Texts of a format's fixed layout are read at fixed places instead of
@@ -200,8 +197,8 @@ int main(void) {
         qx_compiled_format with_layout, steps_only;
         if (qx_compile_datetime_format(f, f + strlen(f), steps, 64, &with_layout) != QX_OK ||
             qx_compile_datetime_format(f, f + strlen(f), plain_steps, 64, &steps_only) != QX_OK)
-            return fail("did not compile", f, "");
-        if (with_layout.layout.len == 0) return fail("no layout planned", f, "");
+            return STOP("did not compile", f, "");
+        if (with_layout.layout.len == 0) return STOP("no layout planned", f, "");
         steps_only.layout = qx_format_layout{};
         for (int i = 0; i < 20000; i++) {
             // A text of the layout: each byte a digit where the layout has
@@ -257,9 +254,9 @@ int main(void) {
             free(buf);
             if (!agree) {
                 text[n] = 0;
-                return fail("the layout and the steps disagree", f, text);
+                return STOP("the layout and the steps disagree", f, text);
             }
-            checks++;
+            check_passed(1);
         }
     }
     // Formats with parts of varying width have no layout.
@@ -267,19 +264,18 @@ int main(void) {
         qx_format_step steps[64];
         qx_compiled_format c;
         if (qx_compile_datetime_format(f, f + strlen(f), steps, 64, &c) != QX_OK || c.layout.len != 0)
-            return fail("a layout for a format with a part of varying width", f, "");
+            return STOP("a layout for a format with a part of varying width", f, "");
     }
 
     // Formats that are not formats, and texts that stop short.
     const char *bad_formats[] = {"%", "%Y%", "%Q", "%O", "%OX", "%Y-%E"};
     for (const char *f : bad_formats) {
-        if (qx_check_datetime_format(f, f + strlen(f)) != QX_ERR_INVALID) return fail("accepted a bad format", f, "");
+        if (qx_check_datetime_format(f, f + strlen(f)) != QX_ERR_INVALID) return STOP("accepted a bad format", f, "");
         qx_datetime dt;
         qx_fraction_digits frac;
         const char *t = "2024";
         if (qx_match_datetime_format(f, f + strlen(f), t, t + 4, &dt, &frac) != QX_ERR_INVALID)
-            return fail("matched under a bad format", f, t);
+            return STOP("matched under a bad format", f, t);
     }
-    printf("datetime_format_match: %ld checks passed\n", checks);
-    return 0;
+    return CHECK_REPORT();
 }

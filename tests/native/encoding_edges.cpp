@@ -9,14 +9,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "check.h"
 #include "core/encoding.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond) && failures++ < 20) fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);             \
-    } while (0)
 
 // A readable and writable region whose end is followed by a page that faults.
 struct edge_region {
@@ -142,9 +136,5 @@ int main(void) {
     check_tables();
     check_codecs_at_edges();
     check_half_round_trip();
-    if (failures) {
-        fprintf(stderr, "encoding_edges: %d failures\n", failures);
-        return 1;
-    }
-    return 0;
+    return CHECK_REPORT();
 }

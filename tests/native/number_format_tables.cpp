@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <vector>
 
+#include "check.h"
 #include "core/number_format.h"
 
 using big = std::vector<uint32_t>; // least significant limb first, no zero top limb
@@ -90,18 +91,9 @@ static big add_one(big x) {
     return x;
 }
 
-static int failures = 0;
-
-static void check(bool ok, const char *what, int n) {
-    if (!ok) {
-        fprintf(stderr, "number_format_tables: %s row %d is wrong\n", what, n);
-        failures++;
-    }
-}
-
 // The entry equals 5^n scaled to `width` significant bits, truncated.
 static void check_normalised(const big &p, int n, const big &entry, int width, const char *what) {
-    check(compare(entry, shifted(p, width - bit_length(p))) == 0, what, n);
+    EXPECT(compare(entry, shifted(p, width - bit_length(p))) == 0, "%s row %d is wrong", what, n);
 }
 
 // The entry is floor(2^(bits(5^n) - 1 + extra) / 5^n) + 1: with f = entry - 1,
@@ -113,7 +105,8 @@ static void check_inverse(const big &p, int n, const big &entry, int extra, cons
     }
     trim(f);
     big power = shifted(big{1}, bit_length(p) - 1 + extra);
-    check(compare(product(f, p), power) <= 0 && compare(product(add_one(f), p), power) > 0, what, n);
+    EXPECT(compare(product(f, p), power) <= 0 && compare(product(add_one(f), p), power) > 0, "%s row %d is wrong", what,
+           n);
 }
 
 int main() {
@@ -126,15 +119,15 @@ int main() {
         p = mul_small(p, 5);
     }
     // Rows fixed by construction: 5^0 scaled, and the rounded-up reciprocals of 1.
-    check(QX_POW5_F64[0][0] == 0 && QX_POW5_F64[0][1] == 1ull << 56, "QX_POW5_F64 (2^120)", 0);
-    check(QX_POW5_INV_F64[0][0] == 1 && QX_POW5_INV_F64[0][1] == 1ull << 58, "QX_POW5_INV_F64 (2^122 + 1)", 0);
-    check(QX_POW5_F32[0] == 1ull << 60, "QX_POW5_F32 (2^60)", 0);
-    check(QX_POW5_INV_F32[0] == (1ull << 59) + 1, "QX_POW5_INV_F32 (2^59 + 1)", 0);
+    CHECK(QX_POW5_F64[0][0] == 0 && QX_POW5_F64[0][1] == 1ull << 56);
+    CHECK(QX_POW5_INV_F64[0][0] == 1 && QX_POW5_INV_F64[0][1] == 1ull << 58);
+    CHECK(QX_POW5_F32[0] == 1ull << 60);
+    CHECK(QX_POW5_INV_F32[0] == (1ull << 59) + 1);
     // The helper functions agree with bits(5^e) and the floors of e log10 2
     // and e log10 5 over their whole stated ranges (checked by exact powers).
     big five{1};
     for (int e = 0; e <= 3528; e++) {
-        if (qx_bits5(e) != bit_length(five)) check(false, "qx_bits5", e);
+        EXPECT(qx_bits5(e) == bit_length(five), "qx_bits5(%d)", e);
         five = mul_small(five, 5);
     }
     // floor(e log10 2) = number of decimal digits of 2^e minus 1, and likewise for 5^e.
@@ -150,12 +143,10 @@ int main() {
             next_ten5 = mul_small(next_ten5, 10);
             digits5++;
         }
-        if (e <= 1650 && qx_log10of2(e) != digits2 - 1) check(false, "qx_log10of2", e);
-        if (qx_log10of5(e) != digits5 - 1) check(false, "qx_log10of5", e);
+        if (e <= 1650) EXPECT(qx_log10of2(e) == digits2 - 1, "qx_log10of2(%d)", e);
+        EXPECT(qx_log10of5(e) == digits5 - 1, "qx_log10of5(%d)", e);
         two = mul_small(two, 2);
         five2 = mul_small(five2, 5);
     }
-    if (failures) return 1;
-    printf("number_format_tables: all entries of the four tables recomputed\n");
-    return 0;
+    return CHECK_REPORT();
 }

@@ -5,17 +5,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "check.h"
 #include "core/number_marks.h"
 
-static int failures = 0;
-
-#define CHECK(cond, text)                                                                                              \
-    do {                                                                                                               \
-        if (!(cond)) {                                                                                                 \
-            fprintf(stderr, "number_marks: line %d: \"%s\": %s\n", __LINE__, text, #cond);                             \
-            failures++;                                                                                                \
-        }                                                                                                              \
-    } while (0)
+// A check of the case whose text is `text`.
+#define CHECK_TEXT(cond, text) EXPECT((cond), "\"%s\": failed: %s", text, #cond)
 
 struct ungroup_case {
     const char *text;
@@ -25,10 +19,7 @@ struct ungroup_case {
 
 static qx_group_mark mark_of(const char *group) {
     qx_group_mark g = {};
-    if (qx_group_mark_of(group, strlen(group), &g) != QX_OK) {
-        fprintf(stderr, "number_marks: \"%s\" is not a mark\n", group);
-        failures++;
-    }
+    EXPECT(qx_group_mark_of(group, strlen(group), &g) == QX_OK, "\"%s\" is not a mark", group);
     return g;
 }
 
@@ -80,18 +71,18 @@ static void check_ungroup(const ungroup_case &c) {
     const qx_group_mark group = mark_of(c.group);
     const qx_status st = qx_ungroup_number(c.text, c.text + n, group, buf, sizeof buf, &len);
     if (!c.want) {
-        CHECK(st == QX_ERR_INVALID, c.text);
+        CHECK_TEXT(st == QX_ERR_INVALID, c.text);
         return;
     }
     const size_t want = strlen(c.want);
-    CHECK(st == QX_OK && len == want && memcmp(buf, c.want, want) == 0, c.text);
+    CHECK_TEXT(st == QX_OK && len == want && memcmp(buf, c.want, want) == 0, c.text);
     // Exact capacity suffices; one short is refused before any write.
     char exact[64];
-    CHECK(qx_ungroup_number(c.text, c.text + n, group, exact, want, &len) == QX_OK && len == want, c.text);
+    CHECK_TEXT(qx_ungroup_number(c.text, c.text + n, group, exact, want, &len) == QX_OK && len == want, c.text);
     if (want > 0) {
         memset(buf, 0x5A, sizeof buf);
-        CHECK(qx_ungroup_number(c.text, c.text + n, group, buf, want - 1, &len) == QX_ERR_BUFFER, c.text);
-        CHECK(buf[0] == 0x5A, c.text);
+        CHECK_TEXT(qx_ungroup_number(c.text, c.text + n, group, buf, want - 1, &len) == QX_ERR_BUFFER, c.text);
+        CHECK_TEXT(buf[0] == 0x5A, c.text);
     }
 }
 
@@ -168,23 +159,19 @@ static void check_find(const find_case &c) {
     size_t len = 0;
     const bool ok = st == QX_OK && qx_copy_found_number(&span, group, buf, sizeof buf, &len) == QX_OK;
     if (!c.want) {
-        CHECK(!ok, c.text);
+        CHECK_TEXT(!ok, c.text);
         return;
     }
     const size_t want = strlen(c.want);
-    CHECK(ok && len == want && memcmp(buf, c.want, want) == 0, c.text);
+    CHECK_TEXT(ok && len == want && memcmp(buf, c.want, want) == 0, c.text);
     if (!ok) return;
-    CHECK(span.first >= c.text && span.last <= c.text + n, c.text);
-    CHECK(qx_copy_found_number(&span, group, buf, want, &len) == QX_OK, c.text);
-    CHECK(qx_copy_found_number(&span, group, buf, want - 1, &len) == QX_ERR_BUFFER, c.text);
+    CHECK_TEXT(span.first >= c.text && span.last <= c.text + n, c.text);
+    CHECK_TEXT(qx_copy_found_number(&span, group, buf, want, &len) == QX_OK, c.text);
+    CHECK_TEXT(qx_copy_found_number(&span, group, buf, want - 1, &len) == QX_ERR_BUFFER, c.text);
 }
 
 int main() {
     for (const ungroup_case &c : UNGROUP) check_ungroup(c);
     for (const find_case &c : FIND) check_find(c);
-    if (failures) {
-        fprintf(stderr, "number_marks: %d failures\n", failures);
-        return 1;
-    }
-    return 0;
+    return CHECK_REPORT();
 }

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "check.h"
 #include "core/number_parse.h"
 
 static uint64_t rng_state = 0x9e3779b97f4a7c15ull;
@@ -85,12 +86,8 @@ int main(void) {
     for (int i = 0; i < n_fixed; i++) snprintf(texts[i], TEXT_CAP, "%s", fixed_cases[i]);
     for (int i = n_fixed; i < n; i++) random_text(texts[i]);
 
-    int failures = 0;
     fesetround(FE_TONEAREST);
-    if (!qx_rounds_to_nearest()) {
-        fprintf(stderr, "rounding probe: round-to-nearest not detected\n");
-        failures++;
-    }
+    EXPECT(qx_rounds_to_nearest(), "rounding probe: round-to-nearest not detected");
     for (int i = 0; i < n; i++) {
         const char *t = texts[i];
         const char *end = t + strlen(t);
@@ -102,12 +99,9 @@ int main(void) {
         float sf = strtof(t, NULL);
         memcpy(&bits64[i], &d, 8);
         memcpy(&bits32[i], &f, 4);
-        if (r.ptr != end || r32.ptr != end || r.status == QX_ERR_INVALID || memcmp(&d, &sd, 8) != 0 ||
-            memcmp(&f, &sf, 4) != 0) {
-            if (failures < 10)
-                fprintf(stderr, "nearest: %s: %.17g vs strtod %.17g, %.9g vs strtof %.9g\n", t, d, sd, f, sf);
-            failures++;
-        }
+        EXPECT(r.ptr == end && r32.ptr == end && r.status != QX_ERR_INVALID && memcmp(&d, &sd, 8) == 0 &&
+                   memcmp(&f, &sf, 4) == 0,
+               "nearest: %s: %.17g vs strtod %.17g, %.9g vs strtof %.9g", t, d, sd, f, sf);
     }
 
     const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
@@ -117,10 +111,7 @@ int main(void) {
             fprintf(stderr, "cannot set rounding mode %s\n", names[m]);
             return 2;
         }
-        if (qx_rounds_to_nearest()) {
-            fprintf(stderr, "rounding probe: %s not detected\n", names[m]);
-            failures++;
-        }
+        EXPECT(!qx_rounds_to_nearest(), "rounding probe: %s not detected", names[m]);
         for (int i = 0; i < n; i++) {
             const char *t = texts[i];
             const char *end = t + strlen(t);
@@ -128,20 +119,13 @@ int main(void) {
             float f;
             (void)qx_parse_f64(t, end, &d, 0, 0);
             (void)qx_parse_f32(t, end, &f, 0, 0);
-            if (memcmp(&d, &bits64[i], 8) != 0 || memcmp(&f, &bits32[i], 4) != 0) {
-                if (failures < 10) fprintf(stderr, "%s: %s differs from round-to-nearest\n", names[m], t);
-                failures++;
-            }
+            EXPECT(memcmp(&d, &bits64[i], 8) == 0 && memcmp(&f, &bits32[i], 4) == 0,
+                   "%s: %s differs from round-to-nearest", names[m], t);
         }
     }
     fesetround(FE_TONEAREST);
     free(texts);
     free(bits64);
     free(bits32);
-    if (failures) {
-        fprintf(stderr, "number_parse_rounding: %d failures\n", failures);
-        return 1;
-    }
-    printf("number_parse_rounding: %d texts, 4 rounding modes: ok\n", n);
-    return 0;
+    return CHECK_REPORT();
 }

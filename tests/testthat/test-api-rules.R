@@ -177,42 +177,35 @@ test_that("classed numbers sent to the wrong formatter point to the right one", 
 
 test_that("options are checked with messages that show the value given", {
   cases <- list(
-    list(quote(qx_parse_double("1", na = 1)), "`na` must be a character vector, not a double vector."),
-    list(quote(qx_parse_date("1", na = NULL)), "`na` must be a character vector, not NULL."),
-    list(quote(qx_parse_integer("1", trim = NA)), "`trim` must be TRUE or FALSE, not NA."),
-    list(quote(qx_parse_datetime("1", trim = "yes")), "`trim` must be TRUE or FALSE, not \"yes\"."),
-    list(quote(qx_datetime_fields("1", trim = c(TRUE, FALSE))),
-         "`trim` must be TRUE or FALSE, not a logical vector of length 2."),
-    list(quote(qx_parse_double("1", decimal_mark = ";")), "`decimal_mark` must be \".\" or \",\", not \";\"."),
-    list(quote(qx_parse_double("1", decimal_mark = NA)), "`decimal_mark` must be \".\" or \",\", not NA."),
-    list(quote(qx_encode_hex("a", upper = 1)), "`upper` must be TRUE or FALSE, not 1."),
-    list(quote(qx_decode_base64("a", pad = NULL)), "`pad` must be TRUE or FALSE, not NULL."),
-    list(quote(qx_hash("a", bits = 32)), "`bits` must be 64 or 128, not 32."),
-    list(quote(qx_hash("a", seed = -1)), "`seed` must be a whole number from 0 to 2^64 - 1, not -1."),
-    list(quote(qx_hash("a", seed = 0.5)), "`seed` must be a whole number from 0 to 2^64 - 1, not 0.5."),
-    list(quote(qx_hash("a", seed = NA)), "`seed` must be a whole number from 0 to 2^64 - 1, not NA."),
-    list(quote(qx_hash("a", seed = Inf)), "`seed` must be a whole number from 0 to 2^64 - 1, not Inf."),
-    list(quote(qx_hash("a", seed = 2^65)),
-         "`seed` must be a whole number from 0 to 2^64 - 1, not 36893488147419103232."),
-    list(quote(qx_format_datetime(0, digits = 10)),
-         "`digits` must be NULL or a whole number from 0 to 9, not 10."),
-    list(quote(qx_format_double(1, digits = 1075)),
-         "`digits` must be NULL or a whole number from 0 to 1074, not 1075."),
-    list(quote(qx_format_double(1, digits = 1.5)),
-         "`digits` must be NULL or a whole number from 0 to 1074, not 1.5."),
-    list(quote(qx_format_double(1, exponent = TRUE, digits = 2)),
-         "`digits` cannot be combined with `exponent = TRUE` or `point_zero = TRUE`."),
-    list(quote(qx_date_from_iso_week(2020, 1.5)), "`week` must hold whole numbers or NA."),
-    list(quote(qx_date_from_iso_week(2020, 1, Inf)), "`day` must hold whole numbers or NA."),
-    list(quote(qx_date_from_iso_week(1:2, 1:3)),
-         "`year`, `week`, `day` must have the same length or length 1, not lengths 2, 3, 1.")
+    quote(qx_parse_double("1", na = 1)),
+    quote(qx_parse_date("1", na = NULL)),
+    quote(qx_parse_integer("1", trim = NA)),
+    quote(qx_parse_datetime("1", trim = "yes")),
+    quote(qx_datetime_fields("1", trim = c(TRUE, FALSE))),
+    quote(qx_parse_double("1", decimal_mark = ";")),
+    quote(qx_parse_double("1", decimal_mark = NA)),
+    quote(qx_encode_hex("a", upper = 1)),
+    quote(qx_decode_base64("a", pad = NULL)),
+    quote(qx_hash("a", bits = 32)),
+    quote(qx_hash("a", seed = -1)),
+    quote(qx_hash("a", seed = 0.5)),
+    quote(qx_hash("a", seed = NA)),
+    quote(qx_hash("a", seed = Inf)),
+    quote(qx_hash("a", seed = 2^65)),
+    quote(qx_format_datetime(0, digits = 10)),
+    quote(qx_format_double(1, digits = 1075)),
+    quote(qx_format_double(1, digits = 1.5)),
+    quote(qx_format_double(1, exponent = TRUE, digits = 2)),
+    quote(qx_date_from_iso_week(2020, 1.5)),
+    quote(qx_date_from_iso_week(2020, 1, Inf)),
+    quote(qx_date_from_iso_week(1:2, 1:3))
   )
   for (case in cases) {
-    e <- tryCatch(eval(case[[1]]), error = function(e) e)
+    e <- tryCatch(eval(case), error = function(e) e)
     expect_s3_class(e, "quorix_error_arg")
-    expect_identical(conditionMessage(e), case[[2]])
-    expect_identical(conditionCall(e)[[1]], case[[1]][[1]])
+    expect_identical(conditionCall(e)[[1]], case[[1]], label = deparse(case))
   }
+  expect_error_snapshots(cases)
 })
 
 test_that("errors print with the exported function as their call", {

@@ -129,22 +129,15 @@ test_that("qx_parse_number() takes its marks from the locale unless given", {
 
 test_that("wrong arguments are classed errors naming the argument", {
   cases <- list(
-    list(quote(qx_parse_number(1)), "`x` must be a character vector, not a double vector."),
-    list(quote(qx_parse_number("1", decimal_mark = ";")), '`decimal_mark` must be "." or ",", not ";".'),
-    list(quote(qx_parse_number("1", grouping_mark = ".")),
-         '`grouping_mark` and `decimal_mark` must differ; both are ".".'),
-    list(quote(qx_parse_number("1", locale = "C")),
-         "`locale` must be a <qx_locale> object made by qx_locale(), not a character vector."),
-    list(quote(qx_parse_double("1", grouping_mark = "12")),
-         '`grouping_mark` must be "" or a single character, not "12".'),
-    list(quote(qx_parse_integer("1", grouping_mark = "-")),
-         paste('`grouping_mark` must not be a digit, letter or sign, which are part of a number\'s',
-               'own text; it is "-".'))
+    quote(qx_parse_number(1)),
+    quote(qx_parse_number("1", decimal_mark = ";")),
+    quote(qx_parse_number("1", grouping_mark = ".")),
+    quote(qx_parse_number("1", locale = "C")),
+    quote(qx_parse_double("1", grouping_mark = "12")),
+    quote(qx_parse_integer("1", grouping_mark = "-"))
   )
-  for (case in cases) {
-    err <- expect_error(eval(case[[1]]), class = "quorix_error_arg")
-    expect_identical(conditionMessage(err), case[[2]])
-  }
+  for (case in cases) expect_error(eval(case), class = "quorix_error_arg")
+  expect_error_snapshots(cases)
 })
 
 # ---- signs -------------------------------------------------------------------------

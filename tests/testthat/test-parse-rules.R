@@ -98,10 +98,7 @@ test_that("the warning counts the failures and shows the first five with their p
   expect_s3_class(w, "quorix_warning_parse")
   expect_s3_class(w, "quorix_warning")
   expect_identical(as.character(conditionCall(w)[[1]]), "qx_parse_double")
-  expect_identical(conditionMessage(w), paste(
-    "6 elements of `x` could not be read as doubles:",
-    '  [2] "a"', '  [5] "b"', '  [6] "c"', '  [8] "d"', '  [9] "e"', "  ... and 1 more",
-    "Use qx_problems() on the result to see them all.", sep = "\n"))
+  expect_snapshot(value <- qx_parse_double(x))
   value <- suppressWarnings(qx_parse_double(x))
   expect_identical(qx_problems(value),
                    data.frame(index = c(2L, 5L, 6L, 8L, 9L, 10L), expected = "a double",

@@ -289,10 +289,7 @@ test_that("forced types read every column as asked and report failures by column
   })
   expect_s3_class(w, "quorix_warning_parse")
   expect_identical(as.character(conditionCall(w)[[1]]), "qx_type_convert")
-  expect_identical(conditionMessage(w), paste(
-    "5 elements of `x` could not be read as the types in `col_types`:",
-    '  price[2] "abc"', '  day[2] "2024-02-30"', '  at[3] "x"', '  n[2] "1e3"', '  ok[2] "yes"',
-    "Use qx_problems() on the result to see them all.", sep = "\n"))
+  expect_snapshot(out <- qx_type_convert(df, col_types = types))
   expect_identical(qx_problems(out), data.frame(
     index = c(2L, 2L, 3L, 2L, 2L),
     expected = c("a double", "a date in ISO 8601", "a date-time in ISO 8601", "an integer", "a logical value"),
@@ -312,9 +309,7 @@ test_that("a forced type on a vector reports like its parser, and a single type 
   text <- c(a = "1", b = "x", c = "")
   w <- tryCatch(qx_type_convert(text, col_types = "integer"), warning = function(w) w)
   expect_s3_class(w, "quorix_warning_parse")
-  expect_identical(conditionMessage(w), paste(
-    "1 element of `x` could not be read as integers:", '  x[2] "x"',
-    "Use qx_problems() on the result to see them all.", sep = "\n"))
+  expect_snapshot(out <- qx_type_convert(text, col_types = "integer"))
   out <- suppressWarnings(qx_type_convert(text, col_types = "integer"))
   expect_identical(qx_problems(out), data.frame(index = 2L, expected = "an integer", text = "x",
                                                 column = "x"))
@@ -342,62 +337,40 @@ test_that("guess in col_types guesses, and qx_col_types() of one table types ano
 test_that("wrong col_types are classed errors that name the column", {
   df <- data.frame(a = "1", b = "2", n = 3, f = factor("x"))
   cases <- list(
-    list(quote(qx_type_convert(df, col_types = c(a = "float"))),
-         '`col_types` gives column `a` the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
-    list(quote(qx_type_convert(df, col_types = list(b = NA_character_))),
-         '`col_types` gives column `b` the unknown type NA; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
-    list(quote(qx_type_convert(df, col_types = c(a = "double", zz = "double"))),
-         "`col_types` names column `zz`, which `x` does not have."),
-    list(quote(qx_type_convert(df, col_types = c(n = "double"))),
-         "`col_types` names column `n`, which is a double vector: only character columns are converted."),
-    list(quote(qx_type_convert(df, col_types = c(f = "character"))),
-         "`col_types` names column `f`, which is a factor: only character columns are converted."),
-    list(quote(qx_type_convert(df, col_types = c(a = "double", a = "date"))),
-         "`col_types` names column `a` more than once."),
-    list(quote(qx_type_convert(df, col_types = c("double"))),
-         "`col_types` without names must give one type per column of `x` (4), not 1."),
-    list(quote(qx_type_convert(df, col_types = "dd")),
-         "`col_types` without names must give one type per column of `x` (4), not 2."),
-    list(quote(qx_type_convert(df, col_types = c("d", "d", "d", "?"))),
-         "`col_types` gives column 3 (`n`) a type, which is a double vector: only character columns are converted."),
-    list(quote(qx_type_convert(df, col_types = list("d", "x", "?", "?"))),
-         '`col_types` gives column 2 (`b`) the unknown type "x"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
-    list(quote(qx_type_convert(df, big_integer = "float")),
-         '`big_integer` must be one of "integer64", "double", "character", not "float".'),
-    list(quote(qx_type_convert(df, locale = list(decimal_mark = ","))),
-         "`locale` must be a <qx_locale> object made by qx_locale(), not a list."),
-    list(quote(qx_type_convert(df, col_types = c(a = "double", "date"))),
-         "Every element of `col_types` must be named by a column of `x`, or none."),
-    list(quote(qx_type_convert(df, col_types = list(a = 1))),
-         '`col_types[["a"]]` must be a single type name or a qx_col(), not a double vector.'),
-    list(quote(qx_type_convert(df, col_types = list(a = c("double", "date")))),
-         '`col_types[["a"]]` must be a single type name or a qx_col(), not a character vector.'),
-    list(quote(qx_type_convert(df, col_types = 1)),
-         "`col_types` must be NULL, a character vector or a list, not a double vector."),
-    list(quote(qx_type_convert(df, col_types = factor("a"))),
-         "`col_types` must be NULL, a character vector or a list, not a factor."),
-    list(quote(qx_type_convert("1", col_types = c(x = "double"))),
-         "For a character vector `x`, `col_types` must be a single unnamed type, not a type named \"x\"."),
-    list(quote(qx_type_convert("1", col_types = c("double", "date"))),
-         "For a character vector `x`, `col_types` must be a single unnamed type, not a character vector of length 2."),
-    list(quote(qx_type_convert("1", col_types = "_")),
-         'For a character vector `x`, `col_types` cannot be "_": there is no column to drop.'),
-    list(quote(qx_type_convert("1", col_types = "float")),
-         '`col_types` is the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
-    list(quote(qx_type_convert(matrix("1"))),
-         "`x` must be a data frame or a character vector, not a matrix. Convert it with as.data.frame() first."),
-    list(quote(qx_type_convert(list("1"))), "`x` must be a data frame or a character vector, not a list."),
-    list(quote(qx_type_convert("1", guess_integer = NA)), "`guess_integer` must be TRUE or FALSE, not NA."),
-    list(quote(qx_type_convert("1", verbose = "yes")), "`verbose` must be TRUE or FALSE, not \"yes\"."),
-    list(quote(qx_type_convert("1", na = NA)), "`na` must be a character vector, not a logical vector.")
+    quote(qx_type_convert(df, col_types = c(a = "float"))),
+    quote(qx_type_convert(df, col_types = list(b = NA_character_))),
+    quote(qx_type_convert(df, col_types = c(a = "double", zz = "double"))),
+    quote(qx_type_convert(df, col_types = c(n = "double"))),
+    quote(qx_type_convert(df, col_types = c(f = "character"))),
+    quote(qx_type_convert(df, col_types = c(a = "double", a = "date"))),
+    quote(qx_type_convert(df, col_types = c("double"))),
+    quote(qx_type_convert(df, col_types = "dd")),
+    quote(qx_type_convert(df, col_types = c("d", "d", "d", "?"))),
+    quote(qx_type_convert(df, col_types = list("d", "x", "?", "?"))),
+    quote(qx_type_convert(df, big_integer = "float")),
+    quote(qx_type_convert(df, locale = list(decimal_mark = ","))),
+    quote(qx_type_convert(df, col_types = c(a = "double", "date"))),
+    quote(qx_type_convert(df, col_types = list(a = 1))),
+    quote(qx_type_convert(df, col_types = list(a = c("double", "date")))),
+    quote(qx_type_convert(df, col_types = 1)),
+    quote(qx_type_convert(df, col_types = factor("a"))),
+    quote(qx_type_convert("1", col_types = c(x = "double"))),
+    quote(qx_type_convert("1", col_types = c("double", "date"))),
+    quote(qx_type_convert("1", col_types = "_")),
+    quote(qx_type_convert("1", col_types = "float")),
+    quote(qx_type_convert(matrix("1"))),
+    quote(qx_type_convert(list("1"))),
+    quote(qx_type_convert("1", guess_integer = NA)),
+    quote(qx_type_convert("1", verbose = "yes")),
+    quote(qx_type_convert("1", na = NA))
   )
   for (case in cases) {
-    e <- tryCatch(eval(case[[1]]), error = function(e) e)
+    e <- tryCatch(eval(case), error = function(e) e)
     expect_s3_class(e, "quorix_error_arg")
     expect_s3_class(e, "quorix_error")
-    expect_identical(conditionMessage(e), case[[2]], label = deparse(case[[1]]))
-    expect_identical(as.character(conditionCall(e)[[1]]), "qx_type_convert")
+    expect_identical(as.character(conditionCall(e)[[1]]), "qx_type_convert", label = deparse(case))
   }
+  expect_error_snapshots(cases)
 })
 
 # ---- summary ---------------------------------------------------------------------
