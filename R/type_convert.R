@@ -217,9 +217,13 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   text <- which(vapply(columns, is_text_column, NA) & forced != "skip")
   own <- column_formats_and_zones(attr(forced, "options")[text])
   # One native call reads every column, each with its own format and zone
-  # or the locale's.
+  # or the locale's. A factor column's text is matched to its levels here,
+  # after the call has kept it as text.
+  native_types <- forced[text]
+  factors <- native_types == "factor"
+  native_types[factors] <- "character"
   converted <- .External(quorix_ext_type_convert, environment(), lapply(columns[text], unclass_text),
-                         list(col_types = forced[text], na = na, trim = trim,
+                         list(col_types = native_types, na = na, trim = trim,
                               guess_integer = guess_integer, decimal_mark = locale$decimal_mark,
                               grouping_mark = locale$grouping_mark,
                               number_grouping_mark = number_grouping_mark(locale),
@@ -232,13 +236,24 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   changed <- logical(length(columns))
   for (k in seq_along(text)) {
     j <- text[k]
+    expected <- NULL
+    if (factors[k]) {
+      spec <- attr(forced, "options")[text][[k]]
+      made <- factor_column(unclass_text(x_text(x, j)), spec, na, trim)
+      columns[[j]] <- made$value
+      converted$failed[k] <- list(made$failed)
+      types[k] <- "factor"
+      expected <- "a value in the levels"
+    }
     columns[[j]] <- keep_column_attributes(columns[[j]], x_text(x, j))
     changed[j] <- !identical(columns[[j]], x_text(x, j))
     index <- converted$failed[[k]]
     if (length(index) > 0L) {
       failed[[length(failed) + 1L]] <- list(
         index = index, text = x_text(x, j)[index], column = labels[j], type = types[k],
-        expected = column_expected(types[k], forced[text][k], own$format[k], own$tz[k], locale))
+        expected = if (is.null(expected)) {
+          column_expected(types[k], forced[text][k], own$format[k], own$tz[k], locale)
+        } else expected)
     }
   }
   names(types) <- labels[text]
@@ -246,6 +261,7 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
 
   kept <- forced != "skip"
   out <- if (table) rebuild_table(columns, x, types, changed, kept) else columns[[1]]
+  if ("time" %in% types) out <- with_hms_methods(out)
   report_forced_failures(out, failed, environment())
 }
 
@@ -278,41 +294,57 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 #'   at = qx_col("datetime", tz = "America/New_York")
 #' ))
 #' out$at
-qx_col <- function(type, format = NULL, tz = NULL) {
-  long <- c(D = "date", T = "datetime", date = "date", datetime = "datetime")
+qx_col <- function(type, format = NULL, tz = NULL, levels = NULL, ordered = FALSE, include_na = FALSE) {
+  long <- c(D = "date", T = "datetime", t = "time", f = "factor", date = "date", datetime = "datetime",
+            time = "time", factor = "factor")
   if (!is_plain(type, is.character) || length(type) != 1L || is.na(type) || !type %in% names(long)) {
-    abort_arg(sprintf("`type` must be \"date\" (\"D\") or \"datetime\" (\"T\"), not %s.",
-                      describe_scalar(type)), environment())
+    abort_arg(sprintf(paste("`type` must be \"date\" (\"D\"), \"datetime\" (\"T\"), \"time\" (\"t\")",
+                            "or \"factor\" (\"f\"), not %s."), describe_scalar(type)), environment())
   }
   type <- long[[type]]
   if (!is.null(format)) {
+    if (type == "factor") abort_arg("`format` applies to dates, date-times and times only.", environment())
     check_format_string(format)
     check_format_natively(format, type, environment())
   }
   if (!is.null(tz)) {
-    if (type == "date") abort_arg("`tz` applies to date-times only: a date is read as written.", environment())
+    if (type != "datetime") abort_arg("`tz` applies to date-times only: a date or time is read as written.", environment())
     check_tz(tz)
   }
-  structure(list(type = type, format = format, tz = tz), class = "qx_col")
+  factor_options <- !is.null(levels) || !identical(ordered, FALSE) || !identical(include_na, FALSE)
+  if (type != "factor") {
+    if (factor_options) abort_arg("`levels`, `ordered` and `include_na` apply to factors only.", environment())
+    return(structure(list(type = type, format = format, tz = tz), class = "qx_col"))
+  }
+  if (!is.null(levels) && (!is_plain(levels, is.character) || anyNA(levels) || anyDuplicated(levels))) {
+    abort_must("levels", "NULL or a character vector of distinct levels, without NA", levels, environment())
+  }
+  check_flag(ordered)
+  check_flag(include_na)
+  structure(list(type = type, levels = levels, ordered = ordered, include_na = include_na), class = "qx_col")
 }
 
 #' @export
 print.qx_col <- function(x, ...) {
   cat("<qx_col> ", x$type,
       if (!is.null(x$format)) paste0(" format ", encodeString(x$format, quote = "\"")),
-      if (!is.null(x$tz)) paste0(" in ", x$tz), "\n", sep = "")
+      if (!is.null(x$tz)) paste0(" in ", x$tz),
+      if (!is.null(x$levels)) paste0(" levels ", paste(encodeString(x$levels, quote = "\""), collapse = ", ")),
+      if (isTRUE(x$ordered)) " ordered", if (isTRUE(x$include_na)) " with NA level", "\n", sep = "")
   invisible(x)
 }
 
 # The types `col_types` accepts; guessing tries them in this order (integer
 # only with guess_integer = TRUE).
-# "number" and "integer64" are never guessed; "skip" drops the column.
-COLUMN_TYPES <- c("guess", "logical", "integer", "double", "number", "date", "datetime",
-                  "character", "integer64", "skip")
+# "number", "integer64" and "factor" are never guessed; "skip" drops the
+# column.
+COLUMN_TYPES <- c("guess", "logical", "integer", "double", "number", "date", "datetime", "time",
+                  "character", "integer64", "factor", "skip")
 
 # readr's one-letter codes of the types.
 COLUMN_CODES <- c("?" = "guess", l = "logical", i = "integer", d = "double", n = "number",
-                  D = "date", T = "datetime", c = "character", "_" = "skip", "-" = "skip")
+                  D = "date", T = "datetime", t = "time", c = "character", f = "factor",
+                  "_" = "skip", "-" = "skip")
 
 # The formats and zones the qx_col() entries of `col_types` give their
 # columns (`options`: per column a qx_col() or NULL): character vectors, NA
@@ -334,13 +366,47 @@ column_expected <- function(type, forced, format, tz, locale) {
   expected_text(type, format, if (is.na(tz)) locale$tz else tz)
 }
 
+# A column of text as a factor, by the rules every parser shares: an R NA,
+# and a text that is one of `na` (with `trim`, also once trimmed), is missing;
+# with `trim` the others lose the white space around them (the core's white
+# space: space, tab, LF, VT, FF, CR). The levels are `spec$levels`, or the
+# values in the order they first appear (readr's rule); with
+# `spec$include_na` a missing value is a level of its own (NA), in its order
+# of appearance, or last after given levels. A value outside given levels is
+# NA and a failure. `spec` is a qx_col() or NULL. R's match() hashes the
+# levels once, so the matching is one native pass. Returns list(value,
+# failed): the factor (with the names of `text`) and the positions that
+# failed, or NULL.
+factor_column <- function(text, spec, na, trim) {
+  value <- if (trim) trimws(text, whitespace = "[ \t\n\v\f\r]") else text
+  missing <- is.na(text) | text %in% na | value %in% na
+  value[missing] <- NA_character_
+  levels <- spec$levels
+  include_na <- isTRUE(spec$include_na)
+  if (is.null(levels)) {
+    levels <- unique(value)
+    if (!include_na) levels <- levels[!is.na(levels)]
+  } else if (include_na && any(missing)) {
+    levels <- c(levels, NA_character_)
+  }
+  codes <- match(value, levels)
+  failed <- which(!missing & is.na(codes))
+  if (length(failed) > 0L && include_na && !anyNA(levels)) {
+    levels <- c(levels, NA_character_)
+  }
+  out <- structure(codes, levels = levels,
+                   class = if (isTRUE(spec$ordered)) c("ordered", "factor") else "factor")
+  names(out) <- names(text)
+  list(value = out, failed = if (length(failed) > 0L) failed)
+}
+
 # Column `j` of `x` as text (`x` a data frame or a character vector).
 x_text <- function(x, j) if (is.data.frame(x)) x[[j]] else x
 
 # What the warning says each forced type could not read.
 TYPE_WHAT <- c(logical = "logical values", integer = "integers", double = "doubles",
                number = "numbers", date = "dates", datetime = "date-times",
-               integer64 = "64-bit integers")
+               time = "times of day", integer64 = "64-bit integers", factor = "levels of their factor")
 
 # ---- the result ------------------------------------------------------------------
 

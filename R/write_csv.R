@@ -245,13 +245,14 @@ csv_column_kind <- function(col, label, n_row, call) {
   if (inherits(col, "Date") && number) return("date")
   if (inherits(col, "POSIXct") && number) return("datetime")
   if (inherits(col, "POSIXlt")) return("datetime")
+  if (inherits(col, "hms") && number) return("time")
   if (inherits(col, "difftime") && number) return(if (is.integer(col)) "integer" else "double")
   if (is.object(col) && !is.character(col)) {
     refuse("Convert it to a plain vector first, for example with as.character() or as.numeric().")
   }
   kind <- switch(typeof(col), logical = "logical", integer = "integer", double = "double",
                  character = "character", NULL)
-  if (is.null(kind)) refuse("The writer takes logical, integer, double, character, factor, Date, POSIXct, difftime and integer64 columns.")
+  if (is.null(kind)) refuse("The writer takes logical, integer, double, character, factor, Date, POSIXct, hms, difftime and integer64 columns.")
   kind
 }
 
