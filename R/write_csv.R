@@ -92,9 +92,24 @@
 #' header unless `col_names = TRUE`, and no byte-order mark. An interrupted or
 #' failed append can leave part of the rows.
 #'
+#' @section Connections:
+#' `file` may be a connection: [stdout()], a [rawConnection()], a [gzfile()]
+#' or [gzcon()], a [file()], a [textConnection()]. The text is written a chunk
+#' of rows at a time (each made in memory, as `qx_format_csv()` makes it, and
+#' handed to the connection), so memory does not grow with the table. A
+#' binary connection gets the UTF-8 bytes; a text connection gets the text
+#' as [cat()] writes it. A connection that is not open is opened (`"wb"`),
+#' written and closed, as `readr::write_csv()` and [utils::write.csv()] do;
+#' an open one is written from where it stands and left open. A closed
+#' connection, or one open for reading only, is an error of class
+#' `quorix_error_arg`; a failed write one of class `quorix_error_io`.
+#' `append` only decides whether the column names are written by default:
+#' where the text goes is the connection's own business. There is no atomic
+#' replacement: what was written before a failure stays written.
+#'
 #' @param x A data frame, tibble or data.table.
 #' @param file The path of the file to write; a name ending in `.gz` is
-#'   compressed with gzip.
+#'   compressed with gzip. Or a connection (see Connections).
 #' @param delim The field delimiter (`","` by default): a single ASCII
 #'   character that no unquoted value is written with, such as `","`, `";"`,
 #'   `"\t"`, `"|"` or `" "`. Letters, digits, `"."`, `"-"`, `"+"` and `":"`
@@ -163,9 +178,14 @@ qx_write_csv <- function(x, file, delim = ",", na = "", quote = c("needed", "all
   call <- environment()
   check_flag(append)
   plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
-  check_output_path(file, call = call)
+  connection <- inherits(file, "connection")
+  if (!connection) check_output_path(file, call = call)
   check_flag(progress)
   csv_check_text(plan, call)
+  if (connection) {
+    csv_to_connection(plan, file, progress, call)
+    return(invisible(x))
+  }
   gz <- grepl("\\.gz$", file)
   target <- csv_link_target(path.expand(file))
   if (append) {
@@ -378,8 +398,18 @@ csv_write_all <- function(plan, out, progress, file, call, lead = NULL) {
 # Writes the plan's rows to the open file `out`, one native call per chunk
 # of rows, with a progress bar when asked.
 csv_write_chunks <- function(plan, out, progress, file, call) {
+  csv_each_chunk(plan, progress, function(rows, first) csv_write(plan, "file", out, rows, first, call, file))
+}
+
+# Calls write(rows, first) for each chunk of the plan's rows in order (rows:
+# c(from, to), 0-based, `to` excluded; first: whether it is the first chunk,
+# which begins with the header), with a progress bar when asked. A chunk has
+# about CSV_CHUNK_CELLS cells; the option quorix.csv_chunk_cells, which the
+# tests set, makes them smaller.
+csv_each_chunk <- function(plan, progress, write) {
   n <- plan$n_row
-  per_chunk <- max(1, floor(CSV_CHUNK_CELLS / max(1L, length(plan$columns))))
+  cells <- getOption("quorix.csv_chunk_cells", CSV_CHUNK_CELLS)
+  per_chunk <- max(1, floor(cells / max(1L, length(plan$columns))))
   starts <- if (n == 0) 0 else seq(0, n - 1, by = per_chunk)
   bar <- NULL
   if (progress && length(starts) > 1L && requireNamespace("cli", quietly = TRUE)) {
@@ -389,10 +419,61 @@ csv_write_chunks <- function(plan, out, progress, file, call) {
   for (k in seq_along(starts)) {
     from <- starts[k]
     to <- min(n, from + per_chunk)
-    csv_write(plan, "file", out, c(from, to), k == 1L, call, file)
+    write(c(from, to), k == 1L)
     if (!is.null(bar)) cli::cli_progress_update(id = bar, set = to)
   }
   invisible()
+}
+
+# ---- connections ---------------------------------------------------------------
+
+# Writes the table to the connection `con` a chunk of rows at a time: each
+# chunk's text is made by the native writer in memory (as qx_format_csv()
+# makes the whole text) and handed to R's connection, so a large table never
+# becomes one string. A binary connection (a file, gzfile or rawConnection
+# opened "wb", or one opened here) gets the UTF-8 bytes as they are; a text
+# connection (stdout(), a textConnection, one opened "w") gets them through
+# cat(), as R writes text to it. A connection that is not open is opened
+# for writing ("wb") and closed when done, as readr and write.csv() do; a
+# closed (destroyed) or read-only connection is refused before anything is
+# written. A failed write is the I/O error naming the connection.
+csv_to_connection <- function(plan, con, progress, call) {
+  what <- csv_writable_connection(con, call)
+  if (!isOpen(con)) {
+    opened <- tryCatch(open(con, "wb"), error = function(e) e)
+    if (inherits(opened, "error")) {
+      abort_io(sprintf("Cannot open the connection `file` (%s) for writing: %s", what,
+                       conditionMessage(opened)), call)
+    }
+    on.exit(close(con), add = TRUE)
+    what <- csv_writable_connection(con, call)
+  }
+  binary <- identical(summary(con)$text, "binary")
+  csv_each_chunk(plan, progress, function(rows, first) {
+    text <- csv_write(plan, "text", NULL, rows, first, call)
+    done <- tryCatch({
+      if (binary) writeBin(charToRaw(text), con) else cat(text, file = con, sep = "")
+      NULL
+    }, error = function(e) e)
+    if (!is.null(done)) {
+      abort_io(sprintf("Cannot write to the connection `file` (%s): %s", what, conditionMessage(done)), call)
+    }
+  })
+}
+
+# The connection's description for messages ("file \"out.csv\"",
+# "rawConnection"), after refusing one that is destroyed or, when open, not
+# open for writing.
+csv_writable_connection <- function(con, call) {
+  info <- tryCatch(summary(con), error = function(e) NULL)
+  if (is.null(info)) {
+    abort_arg("`file` is a connection that is closed: it no longer exists, and cannot be written.", call)
+  }
+  what <- sprintf("%s \"%s\"", info$class, info$description)
+  if (identical(info$opened, "opened") && !identical(info[["can write"]], "yes")) {
+    abort_arg(sprintf("`file` is a connection (%s) open for reading only, not for writing.", what), call)
+  }
+  what
 }
 
 # ---- the file ------------------------------------------------------------------
