@@ -372,7 +372,7 @@ column_expected <- function(type, forced, format, tz, locale) {
 # space: space, tab, LF, VT, FF, CR). The levels are `spec$levels`, or the
 # values in the order they first appear (readr's rule); with
 # `spec$include_na` a missing value is a level of its own (NA), in its order
-# of appearance, or last after given levels. A value outside given levels is
+# of appearance, or last after given levels (when any value is missing). A value outside given levels is
 # NA and a failure. `spec` is a qx_col() or NULL. R's match() hashes the
 # levels once, so the matching is one native pass. Returns list(value,
 # failed): the factor (with the names of `text`) and the positions that
@@ -390,10 +390,9 @@ factor_column <- function(text, spec, na, trim) {
     levels <- c(levels, NA_character_)
   }
   codes <- match(value, levels)
+  # A value outside the levels is NA but never the NA level: that stands
+  # for missing values alone.
   failed <- which(!missing & is.na(codes))
-  if (length(failed) > 0L && include_na && !anyNA(levels)) {
-    levels <- c(levels, NA_character_)
-  }
   out <- structure(codes, levels = levels,
                    class = if (isTRUE(spec$ordered)) c("ordered", "factor") else "factor")
   names(out) <- names(text)

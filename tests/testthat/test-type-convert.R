@@ -42,7 +42,8 @@ brute_force <- function(text, na = c("", "NA"), trim = TRUE, guess_integer = FAL
     datetime = function() {
       if (is.null(read_or_null(qx_datetime_fields(text, na, trim)))) return(NULL)
       read_or_null(qx_parse_datetime(text, na, trim))
-    }
+    },
+    time = function() read_or_null(qx_parse_time(text, na, trim))
   )
   for (type in names(readers)) {
     value <- readers[[type]]()
@@ -343,9 +344,9 @@ test_that("wrong col_types are classed errors that name the column", {
   df <- data.frame(a = "1", b = "2", n = 3, f = factor("x"))
   cases <- list(
     list(quote(qx_type_convert(df, col_types = c(a = "float"))),
-         '`col_types` gives column `a` the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
+         '`col_types` gives column `a` the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "time", "character", "integer64", "factor", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "t", "c", "f", "_", "-".'),
     list(quote(qx_type_convert(df, col_types = list(b = NA_character_))),
-         '`col_types` gives column `b` the unknown type NA; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
+         '`col_types` gives column `b` the unknown type NA; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "time", "character", "integer64", "factor", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "t", "c", "f", "_", "-".'),
     list(quote(qx_type_convert(df, col_types = c(a = "double", zz = "double"))),
          "`col_types` names column `zz`, which `x` does not have."),
     list(quote(qx_type_convert(df, col_types = c(n = "double"))),
@@ -361,7 +362,7 @@ test_that("wrong col_types are classed errors that name the column", {
     list(quote(qx_type_convert(df, col_types = c("d", "d", "d", "?"))),
          "`col_types` gives column 3 (`n`) a type, which is a double vector: only character columns are converted."),
     list(quote(qx_type_convert(df, col_types = list("d", "x", "?", "?"))),
-         '`col_types` gives column 2 (`b`) the unknown type "x"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
+         '`col_types` gives column 2 (`b`) the unknown type "x"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "time", "character", "integer64", "factor", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "t", "c", "f", "_", "-".'),
     list(quote(qx_type_convert(df, big_integer = "float")),
          '`big_integer` must be one of "integer64", "double", "character", not "float".'),
     list(quote(qx_type_convert(df, locale = list(decimal_mark = ","))),
@@ -383,7 +384,7 @@ test_that("wrong col_types are classed errors that name the column", {
     list(quote(qx_type_convert("1", col_types = "_")),
          'For a character vector `x`, `col_types` cannot be "_": there is no column to drop.'),
     list(quote(qx_type_convert("1", col_types = "float")),
-         '`col_types` is the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "character", "integer64", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "c", "_", "-".'),
+         '`col_types` is the unknown type "float"; the types are "guess", "logical", "integer", "double", "number", "date", "datetime", "time", "character", "integer64", "factor", "skip", or readr\'s codes "?", "l", "i", "d", "n", "D", "T", "t", "c", "f", "_", "-".'),
     list(quote(qx_type_convert(matrix("1"))),
          "`x` must be a data frame or a character vector, not a matrix. Convert it with as.data.frame() first."),
     list(quote(qx_type_convert(list("1"))), "`x` must be a data frame or a character vector, not a list."),
