@@ -67,8 +67,7 @@ static constexpr uint32_t QX_DAY_SECONDS = 86400;
 // Whether a compiled format reads a time of day alone: it has a time field
 // and no date field and no zone (a time of day is not an instant).
 static inline bool qx_is_time_format(const qx_compiled_format *format) {
-    return format->has_time && !format->has_year && !format->has_month_day && !format->has_yday &&
-           !format->has_offset;
+    return format->has_time && !format->has_year && !format->has_month_day && !format->has_yday && !format->has_offset;
 }
 
 // Matches the whole of [s, end) against a time-of-day format (see
