@@ -26,7 +26,11 @@
 #' 5. date-time: an ISO-8601 date-time in the strict form (`YYYY-MM-DD`, then
 #'    `T` or a space and `hh:mm[:ss[.fff]]`, then an optional offset, which
 #'    may have seconds), giving a `POSIXct` in UTC;
-#' 6. character: the text itself.
+#' 6. time of day: `h:mm`, `hh:mm:ss` or `hh:mm:ss.fff` (hours 0 to 23, or
+#'    `24:00:00`), as [qx_parse_time()] reads it, giving an `hms` value, as
+#'    readr guesses times (readr also takes hours up to 99 and AM/PM, which
+#'    stay text here: force the column with a format for those);
+#' 7. character: the text itself.
 #'
 #' A column guessed as integer or double whose present elements are all
 #' whole numbers (a sign and digits) gets a second look:
@@ -92,9 +96,13 @@
 #'   of some or all columns, each a long name or readr's one-letter code:
 #'   `"logical"` (`"l"`), `"integer"` (`"i"`), `"double"` (`"d"`), `"number"`
 #'   (`"n"`, the first number inside the text, as [qx_parse_number()] reads it;
-#'   never guessed), `"date"` (`"D"`), `"datetime"` (`"T"`), `"character"`
-#'   (`"c"`), `"integer64"` (whole numbers as `bit64::integer64`), `"guess"`
-#'   (`"?"`) or `"skip"` (`"_"` or `"-"`: the column is dropped from the
+#'   never guessed), `"date"` (`"D"`), `"datetime"` (`"T"`), `"time"` (`"t"`,
+#'   a time of day as `hms`, read as [qx_parse_time()] reads it),
+#'   `"character"` (`"c"`), `"factor"` (`"f"`, never guessed: the text,
+#'   trimmed under `trim`, as a factor whose levels are its values in the
+#'   order they first appear, as `readr::parse_factor()` makes them; give the
+#'   levels with [qx_col()]), `"integer64"` (whole numbers as
+#'   `bit64::integer64`), `"guess"` (`"?"`) or `"skip"` (`"_"` or `"-"`: the column is dropped from the
 #'   result). Given as
 #'   * a named character vector or list: by column name (a type given to a
 #'     name applies to every column of that name);
@@ -103,8 +111,9 @@
 #'     (left as they are) and `"skip"`;
 #'   * one string of codes, one per column, as readr writes them (`"dD?_"`).
 #'
-#'   In a list, a date or date-time column may be given as [qx_col()] with its
-#'   own format or time zone instead of the locale's.
+#'   In a list, a date, date-time or time column may be given as [qx_col()]
+#'   with its own format or time zone instead of the locale's, and a factor
+#'   column with its levels.
 #'
 #'   For a character vector `x`, a single unnamed type (not `"skip"`). The
 #'   result of `qx_col_types()` can be passed back.
@@ -269,20 +278,35 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
 #' @export
 qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 
-#' A date or date-time column type with its own format or time zone
+#' A column type with its own format, time zone or levels
 #'
 #' An entry of `col_types` in [qx_type_convert()] (given as a list) for a
-#' column whose dates or date-times are written in a format, or a time zone,
-#' of their own: it overrides the locale's for that column alone.
+#' column whose dates, date-times or times of day are written in a format,
+#' or a time zone, of their own (it overrides the locale's for that column
+#' alone), or for a factor column with its levels.
 #'
-#' @param type `"date"` (`"D"`) or `"datetime"` (`"T"`).
+#' @param type `"date"` (`"D"`), `"datetime"` (`"T"`), `"time"` (`"t"`) or
+#'   `"factor"` (`"f"`).
 #' @param format `NULL` (the default) for the locale's format of the type
-#'   (ISO-8601 unless it gives one), or a format such as `"%d/%m/%Y"` with the
-#'   directives [qx_parse_datetime()] reads, and a year (`%Y` or `%y`): the
-#'   date-time parser's own format compiler judges it, here. Text that does
-#'   not match it is a failure, never a guess.
+#'   (ISO-8601 unless it gives one; `hh:mm[:ss[.fff]]` for times), or a format
+#'   such as `"%d/%m/%Y"` with the directives [qx_parse_datetime()] reads, and
+#'   a year (`%Y` or `%y`); for times, a time-of-day format such as
+#'   `"%I:%M %p"` (see [qx_parse_time()]). The date-time parser's own format
+#'   compiler judges it, here. Text that does not match it is a failure,
+#'   never a guess.
 #' @param tz For `"datetime"`: `NULL` (the default) for the locale's zone, or
 #'   the IANA name of the zone of the column's date-times without an offset.
+#' @param levels For `"factor"`: `NULL` (the default) for the column's values
+#'   in the order they first appear, or a character vector of distinct levels;
+#'   a value outside them is `NA` and a failure, listed by [qx_problems()]
+#'   (`expected` is `"a value in the levels"`), as `readr::parse_factor()`
+#'   reports it.
+#' @param ordered For `"factor"`: `TRUE` for an ordered factor.
+#' @param include_na For `"factor"`: `TRUE` to make missing values (`NA` and
+#'   the texts of `na`) a level of their own, `NA`, in its order of appearance
+#'   (last after given levels), as readr's default does; `FALSE` (the
+#'   default) leaves them `NA` codes, as [factor()] does, so that [is.na()]
+#'   finds them. A value outside given levels is never the `NA` level.
 #' @return An object of class `qx_col`.
 #' @seealso [qx_type_convert()], [qx_locale()].
 #' @export
@@ -294,6 +318,10 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 #'   at = qx_col("datetime", tz = "America/New_York")
 #' ))
 #' out$at
+#' qx_type_convert(data.frame(size = c("S", "L", "M", "XL")), col_types = list(
+#'   size = qx_col("factor", levels = c("S", "M", "L"), ordered = TRUE)
+#' ))
+#' qx_type_convert(c("8:30 PM", "9:05 AM"), col_types = list(qx_col("time", format = "%I:%M %p")))
 qx_col <- function(type, format = NULL, tz = NULL, levels = NULL, ordered = FALSE, include_na = FALSE) {
   long <- c(D = "date", T = "datetime", t = "time", f = "factor", date = "date", datetime = "datetime",
             time = "time", factor = "factor")

@@ -28,8 +28,15 @@
 #'   fixed fraction digits with `digits`. The column's own display time zone
 #'   does not matter: with the offset the text names the instant exactly and
 #'   unambiguously in any zone.
-#' * `integer64` (bit64): its exact digits; `difftime`: its numbers in its own
-#'   units.
+#' * `hms` (times of day, from the hms package or [qx_parse_time()]):
+#'   `hh:mm:ss` with the shortest fraction that reads back to the same
+#'   double, as [qx_parse_time()] and [qx_type_convert()] read it
+#'   (`"08:30:00.125"`). A duration beyond a day or below zero is written as
+#'   hms prints it (`"25:00:00"`, `"-01:30:00"`), which those readers refuse
+#'   as a time of day; `NaN` and infinities are written as `na`. `digits`
+#'   does not apply.
+#' * `integer64` (bit64): its exact digits; another `difftime`: its numbers
+#'   in its own units.
 #'
 #' `NA` of every type is written as `na`, except in a table of one column
 #' with the default `na = ""`, where it is written `NA`: an empty line would
