@@ -124,9 +124,9 @@
 #'   CR and LF are refused.
 #' @param na The text of missing values (`""` by default; `NA` in a table of
 #'   one column, see Columns). It must not hold the delimiter, a double quote,
-#'   CR or LF, and must not read as a number, logical, date or date-time
-#'   (`"-999"`, `"NaN"`, `"TRUE"`, `"2024-01-01"` are refused), or a value and
-#'   `NA` could be written alike. Text equal to `na` is quoted.
+#'   CR or LF, and must not read as a number, logical, date, date-time or
+#'   time of day (`"-999"`, `"NaN"`, `"TRUE"`, `"2024-01-01"`, `"12:00"` are
+#'   refused), or a value and `NA` could be written alike. Text equal to `na` is quoted.
 #' @param quote When text fields are quoted: `"needed"` (the default), `"all"`
 #'   or `"none"` (see Quoting).
 #' @param col_names `TRUE` to write the column names as the first line;
@@ -555,8 +555,8 @@ check_delim <- function(x, arg = "delim", call) {
 }
 
 # The text of a missing value: without structure, and not the text of any
-# value the writer writes bare (a number, logical, date or date-time, as
-# quorix's parsers read them), so NA and every value stay apart. Text equal
+# value the writer writes bare (a number, logical, date, date-time or time
+# of day, as quorix's parsers read them), so NA and every value stay apart. Text equal
 # to it is quoted. (Its encoding is checked with the table's text.)
 check_csv_na <- function(na, delim, call) {
   check_single_text(na, "na", call)
@@ -565,16 +565,16 @@ check_csv_na <- function(na, delim, call) {
     refuse("not hold a double quote, CR, LF or the delimiter")
   }
   if (csv_reads_as_value(na)) {
-    refuse("not read as a number, logical, date or date-time, which a value could be written as")
+    refuse("not read as a number, logical, date, date-time or time of day, which a value could be written as")
   }
 }
 
-# Whether `text` reads as a logical, a double (NaN included), a date or a
-# date-time under the parsers' own rules (trimmed, no `na`): the text a value
-# of those types could be written as. One native pass per type, without the
+# Whether `text` reads as a logical, a double (NaN included), a date, a
+# date-time or a time of day under the parsers' own rules (trimmed, no
+# `na`): the text a value of those types could be written as. One native pass per type, without the
 # exported parsers' checks and problem reports.
 csv_reads_as_value <- function(text) {
-  for (type in c("logical", "double", "date", "datetime")) {
+  for (type in c("logical", "double", "date", "datetime", "time")) {
     value <- .External(quorix_ext_parse, environment(), text,
                        list(type = type, na = character(0), trim = TRUE, decimal_mark = ".",
                             grouping_mark = "", format = NULL))$value

@@ -46,9 +46,9 @@ CR and LF are refused.}
 
 \item{na}{The text of missing values (\code{""} by default; \code{NA} in a table of
 one column, see Columns). It must not hold the delimiter, a double quote,
-CR or LF, and must not read as a number, logical, date or date-time
-(\code{"-999"}, \code{"NaN"}, \code{"TRUE"}, \code{"2024-01-01"} are refused), or a value and
-\code{NA} could be written alike. Text equal to \code{na} is quoted.}
+CR or LF, and must not read as a number, logical, date, date-time or
+time of day (\code{"-999"}, \code{"NaN"}, \code{"TRUE"}, \code{"2024-01-01"}, \code{"12:00"} are
+refused), or a value and \code{NA} could be written alike. Text equal to \code{na} is quoted.}
 
 \item{quote}{When text fields are quoted: \code{"needed"} (the default), \code{"all"}
 or \code{"none"} (see Quoting).}
