@@ -247,8 +247,8 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
     j <- text[k]
     expected <- NULL
     if (factors[k]) {
-      spec <- attr(forced, "options")[text][[k]]
-      made <- factor_column(unclass_text(x_text(x, j)), spec, na, trim)
+      col <- attr(forced, "options")[text][[k]]
+      made <- factor_column(unclass_text(x_text(x, j)), col, na, trim)
       columns[[j]] <- made$value
       converted$failed[k] <- list(made$failed)
       types[k] <- "factor"
@@ -397,20 +397,20 @@ column_expected <- function(type, forced, format, tz, locale) {
 # A column of text as a factor, by the rules every parser shares: an R NA,
 # and a text that is one of `na` (with `trim`, also once trimmed), is missing;
 # with `trim` the others lose the white space around them (the core's white
-# space: space, tab, LF, VT, FF, CR). The levels are `spec$levels`, or the
+# space: space, tab, LF, VT, FF, CR). The levels are `col$levels`, or the
 # values in the order they first appear (readr's rule); with
-# `spec$include_na` a missing value is a level of its own (NA), in its order
+# `col$include_na` a missing value is a level of its own (NA), in its order
 # of appearance, or last after given levels (when any value is missing). A value outside given levels is
-# NA and a failure. `spec` is a qx_col() or NULL. R's match() hashes the
+# NA and a failure. `col` is a qx_col() or NULL. R's match() hashes the
 # levels once, so the matching is one native pass. Returns list(value,
 # failed): the factor (with the names of `text`) and the positions that
 # failed, or NULL.
-factor_column <- function(text, spec, na, trim) {
+factor_column <- function(text, col, na, trim) {
   value <- if (trim) trimws(text, whitespace = "[ \t\n\v\f\r]") else text
   missing <- is.na(text) | text %in% na | value %in% na
   value[missing] <- NA_character_
-  levels <- spec$levels
-  include_na <- isTRUE(spec$include_na)
+  levels <- col$levels
+  include_na <- isTRUE(col$include_na)
   if (is.null(levels)) {
     levels <- unique(value)
     if (!include_na) levels <- levels[!is.na(levels)]
@@ -422,7 +422,7 @@ factor_column <- function(text, spec, na, trim) {
   # for missing values alone.
   failed <- which(!missing & is.na(codes))
   out <- structure(codes, levels = levels,
-                   class = if (isTRUE(spec$ordered)) c("ordered", "factor") else "factor")
+                   class = if (isTRUE(col$ordered)) c("ordered", "factor") else "factor")
   names(out) <- names(text)
   list(value = out, failed = if (length(failed) > 0L) failed)
 }
