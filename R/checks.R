@@ -15,6 +15,10 @@ abort_limit <- function(message, call) {
   rlang::abort(message, class = c("quorix_error_limit", "quorix_error"), call = call)
 }
 
+abort_io <- function(message, call) {
+  rlang::abort(message, class = c("quorix_error_io", "quorix_error"), call = call)
+}
+
 # Warnings carry the exported function's call as their `call` field, which is
 # what R prints after "In".
 warn_parse <- function(message, call) {

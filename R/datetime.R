@@ -311,3 +311,61 @@ default_tz <- function(x) {
 # shows) is its first choice; any other value is kept for the native table of
 # choices to check.
 choose_default <- function(x, default) if (identical(x, default)) default[1] else x
+
+#' Parse times of day
+#'
+#' Reads times of day into `hms` values (seconds since midnight, the class
+#' readr and the hms package give times): hours of one or two digits from 0
+#' to 23, a colon and two digits of minutes, optionally a colon and two
+#' digits of seconds, then optionally a point and a fraction of any number of
+#' digits: `"8:05"`, `"08:30:00"`, `"08:30:00.125"`. `"24:00"` and
+#' `"24:00:00"` are the end of the day, 86400 seconds, as ISO 8601 allows.
+#' The seconds and every fraction digit are rounded once, to the double
+#' nearest the time the text writes, so [qx_write_csv()]'s text of an `hms`
+#' value reads back to the same double. Hours beyond 24, a leap second
+#' (`:60`), one-digit minutes or seconds, a zone and AM/PM are failures:
+#' text with AM/PM is read with a `format` such as `"%I:%M %p"`.
+#'
+#' With a `format` each element must match that format whole, with the
+#' time directives of [qx_parse_datetime()]: `%H`, `%I` with `%p` (AM/PM,
+#' any case; 12 AM is midnight), `%M`, `%S`, `%OS` (seconds with a fraction,
+#' read exactly), `%%`, literal text and white space. A format reads a time
+#' alone: a date or zone directive is an error. Fields the format leaves out
+#' are 0.
+#'
+#' `na`, `trim` and the report of failures work as for every quorix parser
+#' (see [qx_parse_double()]).
+#'
+#' @inheritParams qx_parse_double
+#' @param format `NULL` (the default) for `hh:mm[:ss[.fff]]`, or a
+#'   time-of-day format such as `"%I:%M %p"` or `"%Hh%M"`.
+#' @return An `hms` vector (a `difftime` in seconds, of class
+#'   `c("hms", "difftime")`) as long as `x`, with the names of `x`; `NA` where
+#'   an element is `NA`, one of `na`, or not exactly one valid time (a
+#'   failure, listed by [qx_problems()]). It prints as a time when the hms
+#'   package is installed.
+#' @inheritSection qx_parse_double Errors and warnings
+#' @seealso [qx_type_convert()], which guesses columns of times; `hms::hms()`,
+#'   `readr::parse_time()`.
+#' @export
+#' @examples
+#' qx_parse_time(c("08:30:00", "8:05", "08:30:00.125", "24:00", "", NA))
+#' qx_parse_time(c("8:30 PM", "12:05 am"), format = "%I:%M %p")
+#' x <- qx_parse_time(c("25:00", "12:60"))
+#' qx_problems(x)
+qx_parse_time <- function(x, na = c("", "NA"), trim = TRUE, format = NULL) {
+  check_character(x)
+  check_na_strings(na)
+  check_flag(trim)
+  if (!is.null(format)) check_format_string(format)
+  with_hms_methods(parse_text(x, "time", na, trim, environment(), "times of day", format = format))
+}
+
+# `x`, an hms value or a table that may hold some, with the hms package's
+# methods loaded when it is installed, so that the values print as times (a
+# method of a package whose namespace is not loaded is not found). Without
+# hms they are difftimes in seconds.
+with_hms_methods <- function(x) {
+  requireNamespace("hms", quietly = TRUE)
+  x
+}

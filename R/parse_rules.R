@@ -107,6 +107,7 @@ expected_text <- function(type, format = NULL, tz = NULL) {
       what <- written("a date-time")
       if (is.null(tz) || identical(tz, "UTC")) what else paste(what, "in", tz)
     },
+    time = if (is.null(format) || is.na(format)) "a time of day like hh:mm:ss" else paste("a time of day like", format),
     hexadecimal = "hexadecimal text",
     base64 = "base64 text",
     stop("internal error: no expected text for type ", type)

@@ -16,6 +16,7 @@
 #' @section Dates and times:
 #' * [qx_parse_date()]: text to `Date`.
 #' * [qx_parse_datetime()]: text to `POSIXct`, in any time zone.
+#' * [qx_parse_time()]: text to times of day (`hms`).
 #' * [qx_datetime_fields()]: the fields of each date-time text, offset apart.
 #' * [qx_format_date()]: `Date` to ISO-8601 text.
 #' * [qx_format_datetime()]: `POSIXct` to ISO-8601 text, in any time zone.

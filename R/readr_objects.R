@@ -31,7 +31,7 @@ READR_AUTOMATIC_FORMATS <- c("", "%AD", "%AT", "%AD %AT", "%AD%AT")
 
 # The settings of a collector other than its format, at the values that ask
 # for nothing beyond the plain type (col_factor()'s levels found in the data,
-# unordered, NA not a level). quorix has no counterpart of the others yet.
+# unordered, NA not a level); a factor's others become a qx_col().
 READR_PLAIN_SETTINGS <- list(levels = NULL, ordered = FALSE, include_na = FALSE)
 
 # `col_types` with readr's objects in it translated into quorix's own form,
@@ -117,6 +117,12 @@ readr_collector_type <- function(collector, where, types, call) {
     abort_arg(sprintf("`%s` is readr's %s, which quorix cannot read a column as; the types are %s.",
                       where, readr_collector_call(collector),
                       paste(sprintf("\"%s\"", setdiff(types, "guess")), collapse = ", ")), call)
+  }
+  if (type == "factor") {
+    plain <- all(vapply(names(READR_PLAIN_SETTINGS), function(setting)
+      identical(collector[[setting]], READR_PLAIN_SETTINGS[[setting]]), TRUE))
+    if (plain) return(type)
+    return(new_qx_factor_col(collector$levels, isTRUE(collector$ordered), isTRUE(collector$include_na)))
   }
   for (setting in intersect(names(collector), names(READR_PLAIN_SETTINGS))) {
     if (!identical(collector[[setting]], READR_PLAIN_SETTINGS[[setting]])) {

@@ -26,7 +26,11 @@
 #' 5. date-time: an ISO-8601 date-time in the strict form (`YYYY-MM-DD`, then
 #'    `T` or a space and `hh:mm[:ss[.fff]]`, then an optional offset, which
 #'    may have seconds), giving a `POSIXct` in UTC;
-#' 6. character: the text itself.
+#' 6. time of day: `h:mm`, `hh:mm:ss` or `hh:mm:ss.fff` (hours 0 to 23, or
+#'    `24:00:00`), as [qx_parse_time()] reads it, giving an `hms` value, as
+#'    readr guesses times (readr also takes hours up to 99 and AM/PM, which
+#'    stay text here: force the column with a format for those);
+#' 7. character: the text itself.
 #'
 #' A column guessed as integer or double whose present elements are all
 #' whole numbers (a sign and digits) gets a second look:
@@ -92,9 +96,13 @@
 #'   of some or all columns, each a long name or readr's one-letter code:
 #'   `"logical"` (`"l"`), `"integer"` (`"i"`), `"double"` (`"d"`), `"number"`
 #'   (`"n"`, the first number inside the text, as [qx_parse_number()] reads it;
-#'   never guessed), `"date"` (`"D"`), `"datetime"` (`"T"`), `"character"`
-#'   (`"c"`), `"integer64"` (whole numbers as `bit64::integer64`), `"guess"`
-#'   (`"?"`) or `"skip"` (`"_"` or `"-"`: the column is dropped from the
+#'   never guessed), `"date"` (`"D"`), `"datetime"` (`"T"`), `"time"` (`"t"`,
+#'   a time of day as `hms`, read as [qx_parse_time()] reads it),
+#'   `"character"` (`"c"`), `"factor"` (`"f"`, never guessed: the text,
+#'   trimmed under `trim`, as a factor whose levels are its values in the
+#'   order they first appear, as `readr::parse_factor()` makes them; give the
+#'   levels with [qx_col()]), `"integer64"` (whole numbers as
+#'   `bit64::integer64`), `"guess"` (`"?"`) or `"skip"` (`"_"` or `"-"`: the column is dropped from the
 #'   result). Given as
 #'   * a named character vector or list: by column name (a type given to a
 #'     name applies to every column of that name);
@@ -103,8 +111,9 @@
 #'     (left as they are) and `"skip"`;
 #'   * one string of codes, one per column, as readr writes them (`"dD?_"`).
 #'
-#'   In a list, a date or date-time column may be given as [qx_col()] with its
-#'   own format or time zone instead of the locale's.
+#'   In a list, a date, date-time or time column may be given as [qx_col()]
+#'   with its own format or time zone instead of the locale's, and a factor
+#'   column with its levels.
 #'
 #'   readr's own specifications are read too: a `readr::cols()` or
 #'   `readr::cols_only()` (or the `spec()` of a table readr read), by name or
@@ -232,9 +241,13 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   text <- which(vapply(columns, is_text_column, NA) & forced != "skip")
   own <- column_formats_and_zones(attr(forced, "options")[text])
   # One native call reads every column, each with its own format and zone
-  # or the locale's.
+  # or the locale's. A factor column's text is matched to its levels here,
+  # after the call has kept it as text.
+  native_types <- forced[text]
+  factors <- native_types == "factor"
+  native_types[factors] <- "character"
   converted <- .External(quorix_ext_type_convert, environment(), lapply(columns[text], unclass_text),
-                         list(col_types = forced[text], na = na, trim = trim,
+                         list(col_types = native_types, na = na, trim = trim,
                               guess_integer = guess_integer, decimal_mark = locale$decimal_mark,
                               grouping_mark = locale$grouping_mark,
                               number_grouping_mark = number_grouping_mark(locale),
@@ -247,13 +260,24 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
   changed <- logical(length(columns))
   for (k in seq_along(text)) {
     j <- text[k]
+    expected <- NULL
+    if (factors[k]) {
+      col <- attr(forced, "options")[text][[k]]
+      made <- factor_column(unclass_text(x_text(x, j)), col, na, trim)
+      columns[[j]] <- made$value
+      converted$failed[k] <- list(made$failed)
+      types[k] <- "factor"
+      expected <- "a value in the levels"
+    }
     columns[[j]] <- keep_column_attributes(columns[[j]], x_text(x, j))
     changed[j] <- !identical(columns[[j]], x_text(x, j))
     index <- converted$failed[[k]]
     if (length(index) > 0L) {
       failed[[length(failed) + 1L]] <- list(
         index = index, text = x_text(x, j)[index], column = labels[j], type = types[k],
-        expected = column_expected(types[k], forced[text][k], own$format[k], own$tz[k], locale))
+        expected = if (is.null(expected)) {
+          column_expected(types[k], forced[text][k], own$format[k], own$tz[k], locale)
+        } else expected)
     }
   }
   names(types) <- labels[text]
@@ -261,6 +285,7 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
 
   kept <- forced != "skip"
   out <- if (table) rebuild_table(columns, x, types, changed, kept) else columns[[1]]
+  if ("time" %in% types) out <- with_hms_methods(out)
   report_forced_failures(out, failed, environment())
 }
 
@@ -268,20 +293,35 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
 #' @export
 qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 
-#' A date or date-time column type with its own format or time zone
+#' A column type with its own format, time zone or levels
 #'
 #' An entry of `col_types` in [qx_type_convert()] (given as a list) for a
-#' column whose dates or date-times are written in a format, or a time zone,
-#' of their own: it overrides the locale's for that column alone.
+#' column whose dates, date-times or times of day are written in a format,
+#' or a time zone, of their own (it overrides the locale's for that column
+#' alone), or for a factor column with its levels.
 #'
-#' @param type `"date"` (`"D"`) or `"datetime"` (`"T"`).
+#' @param type `"date"` (`"D"`), `"datetime"` (`"T"`), `"time"` (`"t"`) or
+#'   `"factor"` (`"f"`).
 #' @param format `NULL` (the default) for the locale's format of the type
-#'   (ISO-8601 unless it gives one), or a format such as `"%d/%m/%Y"` with the
-#'   directives [qx_parse_datetime()] reads, and a year (`%Y` or `%y`): the
-#'   date-time parser's own format compiler judges it, here. Text that does
-#'   not match it is a failure, never a guess.
+#'   (ISO-8601 unless it gives one; `hh:mm[:ss[.fff]]` for times), or a format
+#'   such as `"%d/%m/%Y"` with the directives [qx_parse_datetime()] reads, and
+#'   a year (`%Y` or `%y`); for times, a time-of-day format such as
+#'   `"%I:%M %p"` (see [qx_parse_time()]). The date-time parser's own format
+#'   compiler judges it, here. Text that does not match it is a failure,
+#'   never a guess.
 #' @param tz For `"datetime"`: `NULL` (the default) for the locale's zone, or
 #'   the IANA name of the zone of the column's date-times without an offset.
+#' @param levels For `"factor"`: `NULL` (the default) for the column's values
+#'   in the order they first appear, or a character vector of distinct levels;
+#'   a value outside them is `NA` and a failure, listed by [qx_problems()]
+#'   (`expected` is `"a value in the levels"`), as `readr::parse_factor()`
+#'   reports it.
+#' @param ordered For `"factor"`: `TRUE` for an ordered factor.
+#' @param include_na For `"factor"`: `TRUE` to make missing values (`NA` and
+#'   the texts of `na`) a level of their own, `NA`, in its order of appearance
+#'   (last after given levels), as readr's default does; `FALSE` (the
+#'   default) leaves them `NA` codes, as [factor()] does, so that [is.na()]
+#'   finds them. A value outside given levels is never the `NA` level.
 #' @return An object of class `qx_col`.
 #' @seealso [qx_type_convert()], [qx_locale()].
 #' @export
@@ -293,50 +333,74 @@ qx_col_types <- function(x) attr(x, "col_types", exact = TRUE)
 #'   at = qx_col("datetime", tz = "America/New_York")
 #' ))
 #' out$at
-qx_col <- function(type, format = NULL, tz = NULL) {
+#' qx_type_convert(data.frame(size = c("S", "L", "M", "XL")), col_types = list(
+#'   size = qx_col("factor", levels = c("S", "M", "L"), ordered = TRUE)
+#' ))
+#' qx_type_convert(c("8:30 PM", "9:05 AM"), col_types = list(qx_col("time", format = "%I:%M %p")))
+qx_col <- function(type, format = NULL, tz = NULL, levels = NULL, ordered = FALSE, include_na = FALSE) {
   long <- QX_COL_TYPES
   if (!is_plain(type, is.character) || length(type) != 1L || is.na(type) || !type %in% names(long)) {
-    abort_arg(sprintf("`type` must be \"date\" (\"D\") or \"datetime\" (\"T\"), not %s.",
-                      describe_scalar(type)), environment())
+    abort_arg(sprintf(paste("`type` must be \"date\" (\"D\"), \"datetime\" (\"T\"), \"time\" (\"t\")",
+                            "or \"factor\" (\"f\"), not %s."), describe_scalar(type)), environment())
   }
   type <- long[[type]]
   if (!is.null(format)) {
+    if (type == "factor") abort_arg("`format` applies to dates, date-times and times only.", environment())
     check_format_string(format)
     check_format_natively(format, type, environment())
   }
   if (!is.null(tz)) {
-    if (type == "date") abort_arg("`tz` applies to date-times only: a date is read as written.", environment())
+    if (type != "datetime") abort_arg("`tz` applies to date-times only: a date or time is read as written.", environment())
     check_tz(tz)
   }
-  new_qx_col(type, format, tz)
+  factor_options <- !is.null(levels) || !identical(ordered, FALSE) || !identical(include_na, FALSE)
+  if (type != "factor") {
+    if (factor_options) abort_arg("`levels`, `ordered` and `include_na` apply to factors only.", environment())
+    return(new_qx_col(type, format, tz))
+  }
+  if (!is.null(levels) && (!is_plain(levels, is.character) || anyNA(levels) || anyDuplicated(levels))) {
+    abort_must("levels", "NULL or a character vector of distinct levels, without NA", levels, environment())
+  }
+  check_flag(ordered)
+  check_flag(include_na)
+  new_qx_factor_col(levels, ordered, include_na)
 }
 
-# The types a qx_col() may carry a format or zone for, by each name a user
-# may give them.
-QX_COL_TYPES <- c(D = "date", T = "datetime", date = "date", datetime = "datetime")
+# The types a qx_col() may carry options for, by each name a user may give
+# them.
+QX_COL_TYPES <- c(D = "date", T = "datetime", t = "time", f = "factor", date = "date", datetime = "datetime",
+                  time = "time", factor = "factor")
 
 # A qx_col() of checked fields.
 new_qx_col <- function(type, format = NULL, tz = NULL) {
   structure(list(type = type, format = format, tz = tz), class = "qx_col")
 }
 
+new_qx_factor_col <- function(levels = NULL, ordered = FALSE, include_na = FALSE) {
+  structure(list(type = "factor", levels = levels, ordered = ordered, include_na = include_na), class = "qx_col")
+}
+
 #' @export
 print.qx_col <- function(x, ...) {
   cat("<qx_col> ", x$type,
       if (!is.null(x$format)) paste0(" format ", encodeString(x$format, quote = "\"")),
-      if (!is.null(x$tz)) paste0(" in ", x$tz), "\n", sep = "")
+      if (!is.null(x$tz)) paste0(" in ", x$tz),
+      if (!is.null(x$levels)) paste0(" levels ", paste(encodeString(x$levels, quote = "\""), collapse = ", ")),
+      if (isTRUE(x$ordered)) " ordered", if (isTRUE(x$include_na)) " with NA level", "\n", sep = "")
   invisible(x)
 }
 
 # The types `col_types` accepts; guessing tries them in this order (integer
 # only with guess_integer = TRUE).
-# "number" and "integer64" are never guessed; "skip" drops the column.
-COLUMN_TYPES <- c("guess", "logical", "integer", "double", "number", "date", "datetime",
-                  "character", "integer64", "skip")
+# "number", "integer64" and "factor" are never guessed; "skip" drops the
+# column.
+COLUMN_TYPES <- c("guess", "logical", "integer", "double", "number", "date", "datetime", "time",
+                  "character", "integer64", "factor", "skip")
 
 # readr's one-letter codes of the types.
 COLUMN_CODES <- c("?" = "guess", l = "logical", i = "integer", d = "double", n = "number",
-                  D = "date", T = "datetime", c = "character", "_" = "skip", "-" = "skip")
+                  D = "date", T = "datetime", t = "time", c = "character", f = "factor",
+                  "_" = "skip", "-" = "skip")
 
 # The formats and zones the qx_col() entries of `col_types` give their
 # columns (`options`: per column a qx_col() or NULL): character vectors, NA
@@ -358,13 +422,46 @@ column_expected <- function(type, forced, format, tz, locale) {
   expected_text(type, format, if (is.na(tz)) locale$tz else tz)
 }
 
+# A column of text as a factor, by the rules every parser shares: an R NA,
+# and a text that is one of `na` (with `trim`, also once trimmed), is missing;
+# with `trim` the others lose the white space around them (the core's white
+# space: space, tab, LF, VT, FF, CR). The levels are `col$levels`, or the
+# values in the order they first appear (readr's rule); with
+# `col$include_na` a missing value is a level of its own (NA), in its order
+# of appearance, or last after given levels (when any value is missing). A value outside given levels is
+# NA and a failure. `col` is a qx_col() or NULL. R's match() hashes the
+# levels once, so the matching is one native pass. Returns list(value,
+# failed): the factor (with the names of `text`) and the positions that
+# failed, or NULL.
+factor_column <- function(text, col, na, trim) {
+  value <- if (trim) trimws(text, whitespace = "[ \t\n\v\f\r]") else text
+  missing <- is.na(text) | text %in% na | value %in% na
+  value[missing] <- NA_character_
+  levels <- col$levels
+  include_na <- isTRUE(col$include_na)
+  if (is.null(levels)) {
+    levels <- unique(value)
+    if (!include_na) levels <- levels[!is.na(levels)]
+  } else if (include_na && any(missing)) {
+    levels <- c(levels, NA_character_)
+  }
+  codes <- match(value, levels)
+  # A value outside the levels is NA but never the NA level: that stands
+  # for missing values alone.
+  failed <- which(!missing & is.na(codes))
+  out <- structure(codes, levels = levels,
+                   class = if (isTRUE(col$ordered)) c("ordered", "factor") else "factor")
+  names(out) <- names(text)
+  list(value = out, failed = if (length(failed) > 0L) failed)
+}
+
 # Column `j` of `x` as text (`x` a data frame or a character vector).
 x_text <- function(x, j) if (is.data.frame(x)) x[[j]] else x
 
 # What the warning says each forced type could not read.
 TYPE_WHAT <- c(logical = "logical values", integer = "integers", double = "doubles",
                number = "numbers", date = "dates", datetime = "date-times",
-               integer64 = "64-bit integers")
+               time = "times of day", integer64 = "64-bit integers", factor = "levels of their factor")
 
 # ---- the result ------------------------------------------------------------------
 

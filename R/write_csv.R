@@ -28,8 +28,15 @@
 #'   fixed fraction digits with `digits`. The column's own display time zone
 #'   does not matter: with the offset the text names the instant exactly and
 #'   unambiguously in any zone.
-#' * `integer64` (bit64): its exact digits; `difftime`: its numbers in its own
-#'   units.
+#' * `hms` (times of day, from the hms package or [qx_parse_time()]):
+#'   `hh:mm:ss` with the shortest fraction that reads back to the same
+#'   double, as [qx_parse_time()] and [qx_type_convert()] read it
+#'   (`"08:30:00.125"`). A duration beyond a day or below zero is written as
+#'   hms prints it (`"25:00:00"`, `"-01:30:00"`), which those readers refuse
+#'   as a time of day; `NaN` and infinities are written as `na`. `digits`
+#'   does not apply.
+#' * `integer64` (bit64): its exact digits; another `difftime`: its numbers
+#'   in its own units.
 #'
 #' `NA` of every type is written as `na`, except in a table of one column
 #' with the default `na = ""`, where it is written `NA`: an empty line would
@@ -92,9 +99,24 @@
 #' header unless `col_names = TRUE`, and no byte-order mark. An interrupted or
 #' failed append can leave part of the rows.
 #'
+#' @section Connections:
+#' `file` may be a connection: [stdout()], a [rawConnection()], a [gzfile()]
+#' or [gzcon()], a [file()], a [textConnection()]. The text is written a chunk
+#' of rows at a time (each made in memory, as `qx_format_csv()` makes it, and
+#' handed to the connection), so memory does not grow with the table. A
+#' binary connection gets the UTF-8 bytes; a text connection gets the text
+#' as [cat()] writes it. A connection that is not open is opened (`"wb"`),
+#' written and closed, as `readr::write_csv()` and [utils::write.csv()] do;
+#' an open one is written from where it stands and left open. A closed
+#' connection, or one open for reading only, is an error of class
+#' `quorix_error_arg`; a failed write one of class `quorix_error_io`.
+#' `append` only decides whether the column names are written by default:
+#' where the text goes is the connection's own business. There is no atomic
+#' replacement: what was written before a failure stays written.
+#'
 #' @param x A data frame, tibble or data.table.
 #' @param file The path of the file to write; a name ending in `.gz` is
-#'   compressed with gzip.
+#'   compressed with gzip. Or a connection (see Connections).
 #' @param delim The field delimiter (`","` by default): a single ASCII
 #'   character that no unquoted value is written with, such as `","`, `";"`,
 #'   `"\t"`, `"|"` or `" "`. Letters, digits, `"."`, `"-"`, `"+"` and `":"`
@@ -102,9 +124,9 @@
 #'   CR and LF are refused.
 #' @param na The text of missing values (`""` by default; `NA` in a table of
 #'   one column, see Columns). It must not hold the delimiter, a double quote,
-#'   CR or LF, and must not read as a number, logical, date or date-time
-#'   (`"-999"`, `"NaN"`, `"TRUE"`, `"2024-01-01"` are refused), or a value and
-#'   `NA` could be written alike. Text equal to `na` is quoted.
+#'   CR or LF, and must not read as a number, logical, date, date-time or
+#'   time of day (`"-999"`, `"NaN"`, `"TRUE"`, `"2024-01-01"`, `"12:00"` are
+#'   refused), or a value and `NA` could be written alike. Text equal to `na` is quoted.
 #' @param quote When text fields are quoted: `"needed"` (the default), `"all"`
 #'   or `"none"` (see Quoting).
 #' @param col_names `TRUE` to write the column names as the first line;
@@ -163,9 +185,14 @@ qx_write_csv <- function(x, file, delim = ",", na = "", quote = c("needed", "all
   call <- environment()
   check_flag(append)
   plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
-  check_output_path(file, call = call)
+  connection <- inherits(file, "connection")
+  if (!connection) check_output_path(file, call = call)
   check_flag(progress)
   csv_check_text(plan, call)
+  if (connection) {
+    csv_to_connection(plan, file, progress, call)
+    return(invisible(x))
+  }
   gz <- grepl("\\.gz$", file)
   target <- csv_link_target(path.expand(file))
   if (append) {
@@ -245,13 +272,14 @@ csv_column_kind <- function(col, label, n_row, call) {
   if (inherits(col, "Date") && number) return("date")
   if (inherits(col, "POSIXct") && number) return("datetime")
   if (inherits(col, "POSIXlt")) return("datetime")
+  if (inherits(col, "hms") && number) return("time")
   if (inherits(col, "difftime") && number) return(if (is.integer(col)) "integer" else "double")
   if (is.object(col) && !is.character(col)) {
     refuse("Convert it to a plain vector first, for example with as.character() or as.numeric().")
   }
   kind <- switch(typeof(col), logical = "logical", integer = "integer", double = "double",
                  character = "character", NULL)
-  if (is.null(kind)) refuse("The writer takes logical, integer, double, character, factor, Date, POSIXct, difftime and integer64 columns.")
+  if (is.null(kind)) refuse("The writer takes logical, integer, double, character, factor, Date, POSIXct, hms, difftime and integer64 columns.")
   kind
 }
 
@@ -377,8 +405,18 @@ csv_write_all <- function(plan, out, progress, file, call, lead = NULL) {
 # Writes the plan's rows to the open file `out`, one native call per chunk
 # of rows, with a progress bar when asked.
 csv_write_chunks <- function(plan, out, progress, file, call) {
+  csv_each_chunk(plan, progress, function(rows, first) csv_write(plan, "file", out, rows, first, call, file))
+}
+
+# Calls write(rows, first) for each chunk of the plan's rows in order (rows:
+# c(from, to), 0-based, `to` excluded; first: whether it is the first chunk,
+# which begins with the header), with a progress bar when asked. A chunk has
+# about CSV_CHUNK_CELLS cells; the option quorix.csv_chunk_cells, which the
+# tests set, makes them smaller.
+csv_each_chunk <- function(plan, progress, write) {
   n <- plan$n_row
-  per_chunk <- max(1, floor(CSV_CHUNK_CELLS / max(1L, length(plan$columns))))
+  cells <- getOption("quorix.csv_chunk_cells", CSV_CHUNK_CELLS)
+  per_chunk <- max(1, floor(cells / max(1L, length(plan$columns))))
   starts <- if (n == 0) 0 else seq(0, n - 1, by = per_chunk)
   bar <- NULL
   if (progress && length(starts) > 1L && requireNamespace("cli", quietly = TRUE)) {
@@ -388,10 +426,61 @@ csv_write_chunks <- function(plan, out, progress, file, call) {
   for (k in seq_along(starts)) {
     from <- starts[k]
     to <- min(n, from + per_chunk)
-    csv_write(plan, "file", out, c(from, to), k == 1L, call, file)
+    write(c(from, to), k == 1L)
     if (!is.null(bar)) cli::cli_progress_update(id = bar, set = to)
   }
   invisible()
+}
+
+# ---- connections ---------------------------------------------------------------
+
+# Writes the table to the connection `con` a chunk of rows at a time: each
+# chunk's text is made by the native writer in memory (as qx_format_csv()
+# makes the whole text) and handed to R's connection, so a large table never
+# becomes one string. A binary connection (a file, gzfile or rawConnection
+# opened "wb", or one opened here) gets the UTF-8 bytes as they are; a text
+# connection (stdout(), a textConnection, one opened "w") gets them through
+# cat(), as R writes text to it. A connection that is not open is opened
+# for writing ("wb") and closed when done, as readr and write.csv() do; a
+# closed (destroyed) or read-only connection is refused before anything is
+# written. A failed write is the I/O error naming the connection.
+csv_to_connection <- function(plan, con, progress, call) {
+  what <- csv_writable_connection(con, call)
+  if (!isOpen(con)) {
+    opened <- tryCatch(open(con, "wb"), error = function(e) e)
+    if (inherits(opened, "error")) {
+      abort_io(sprintf("Cannot open the connection `file` (%s) for writing: %s", what,
+                       conditionMessage(opened)), call)
+    }
+    on.exit(close(con), add = TRUE)
+    what <- csv_writable_connection(con, call)
+  }
+  binary <- identical(summary(con)$text, "binary")
+  csv_each_chunk(plan, progress, function(rows, first) {
+    text <- csv_write(plan, "text", NULL, rows, first, call)
+    done <- tryCatch({
+      if (binary) writeBin(charToRaw(text), con) else cat(text, file = con, sep = "")
+      NULL
+    }, error = function(e) e)
+    if (!is.null(done)) {
+      abort_io(sprintf("Cannot write to the connection `file` (%s): %s", what, conditionMessage(done)), call)
+    }
+  })
+}
+
+# The connection's description for messages ("file \"out.csv\"",
+# "rawConnection"), after refusing one that is destroyed or, when open, not
+# open for writing.
+csv_writable_connection <- function(con, call) {
+  info <- tryCatch(summary(con), error = function(e) NULL)
+  if (is.null(info)) {
+    abort_arg("`file` is a connection that is closed: it no longer exists, and cannot be written.", call)
+  }
+  what <- sprintf("%s \"%s\"", info$class, info$description)
+  if (identical(info$opened, "opened") && !identical(info[["can write"]], "yes")) {
+    abort_arg(sprintf("`file` is a connection (%s) open for reading only, not for writing.", what), call)
+  }
+  what
 }
 
 # ---- the file ------------------------------------------------------------------
@@ -466,8 +555,8 @@ check_delim <- function(x, arg = "delim", call) {
 }
 
 # The text of a missing value: without structure, and not the text of any
-# value the writer writes bare (a number, logical, date or date-time, as
-# quorix's parsers read them), so NA and every value stay apart. Text equal
+# value the writer writes bare (a number, logical, date, date-time or time
+# of day, as quorix's parsers read them), so NA and every value stay apart. Text equal
 # to it is quoted. (Its encoding is checked with the table's text.)
 check_csv_na <- function(na, delim, call) {
   check_single_text(na, "na", call)
@@ -476,16 +565,16 @@ check_csv_na <- function(na, delim, call) {
     refuse("not hold a double quote, CR, LF or the delimiter")
   }
   if (csv_reads_as_value(na)) {
-    refuse("not read as a number, logical, date or date-time, which a value could be written as")
+    refuse("not read as a number, logical, date, date-time or time of day, which a value could be written as")
   }
 }
 
-# Whether `text` reads as a logical, a double (NaN included), a date or a
-# date-time under the parsers' own rules (trimmed, no `na`): the text a value
-# of those types could be written as. One native pass per type, without the
+# Whether `text` reads as a logical, a double (NaN included), a date, a
+# date-time or a time of day under the parsers' own rules (trimmed, no
+# `na`): the text a value of those types could be written as. One native pass per type, without the
 # exported parsers' checks and problem reports.
 csv_reads_as_value <- function(text) {
-  for (type in c("logical", "double", "date", "datetime")) {
+  for (type in c("logical", "double", "date", "datetime", "time")) {
     value <- .External(quorix_ext_parse, environment(), text,
                        list(type = type, na = character(0), trim = TRUE, decimal_mark = ".",
                             grouping_mark = "", format = NULL))$value

@@ -155,6 +155,32 @@ print(transform(side, quorix_ms = round(quorix_ms, 1),
                 alloc_mb = round(alloc_mb, 1), typed_mb = round(typed_mb, 1)),
       row.names = FALSE, right = FALSE)
 
+# ---- a column of times of day ---------------------------------------------------------
+# Guessed as times by both: whole seconds, and with milliseconds (which
+# readr's guessed times drop; qx_type_convert() keeps them exactly).
+seconds <- round(runif(n, 0, 86400), 3)
+clock_text <- function(s, fraction) {
+  text <- sprintf("%02d:%02d:%02d", s %/% 3600, s %/% 60 %% 60, floor(s) %% 60)
+  if (fraction) text <- paste0(text, sprintf(".%03d", round((s %% 1) * 1000) %% 1000))
+  text
+}
+times <- do.call(rbind, lapply(c(FALSE, TRUE), function(fraction) {
+  env$clock <- data.frame(t = clock_text(seconds, fraction), stringsAsFactors = FALSE)
+  timed <- time_cases(list(
+    quorix = quote(qx_type_convert(clock)),
+    readr = quote(suppressMessages(readr::type_convert(clock, col_types = readr_types)))
+  ), env)
+  ours <- as.numeric(qx_type_convert(env$clock)$t)
+  theirs <- as.numeric(suppressMessages(readr::type_convert(env$clock, col_types = readr_types))$t)
+  data.frame(column = if (fraction) "hh:mm:ss.fff" else "hh:mm:ss", quorix_ms = timed$min_ms[1],
+             readr_ms = timed$min_ms[2], readr_over_quorix = timed$min_ms[2] / timed$min_ms[1],
+             readr_values_differing = sum(ours != theirs))
+}))
+cat(sprintf("\nA column of %s times of day, guessed: fastest of 5 runs\n", format(n, big.mark = ",")))
+print(transform(times, quorix_ms = round(quorix_ms, 1), readr_ms = round(readr_ms, 1),
+                readr_over_quorix = sprintf("%.1fx", readr_over_quorix)),
+      row.names = FALSE, right = FALSE)
+
 # bench/results/type_convert.csv: the fastest run per row of the table, and
 # each reader's misread doubles.
 rows <- data.frame(dataset = sprintf("%s rows x 6 text columns", format(n, big.mark = ",")),

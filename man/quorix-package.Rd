@@ -32,6 +32,7 @@ listed by \code{\link[=qx_problems]{qx_problems()}}. The functions, by job:
 \itemize{
 \item \code{\link[=qx_parse_date]{qx_parse_date()}}: text to \code{Date}.
 \item \code{\link[=qx_parse_datetime]{qx_parse_datetime()}}: text to \code{POSIXct}, in any time zone.
+\item \code{\link[=qx_parse_time]{qx_parse_time()}}: text to times of day (\code{hms}).
 \item \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}: the fields of each date-time text, offset apart.
 \item \code{\link[=qx_format_date]{qx_format_date()}}: \code{Date} to ISO-8601 text.
 \item \code{\link[=qx_format_datetime]{qx_format_datetime()}}: \code{POSIXct} to ISO-8601 text, in any time zone.

@@ -2,29 +2,54 @@
 % Please edit documentation in R/type_convert.R
 \name{qx_col}
 \alias{qx_col}
-\title{A date or date-time column type with its own format or time zone}
+\title{A column type with its own format, time zone or levels}
 \usage{
-qx_col(type, format = NULL, tz = NULL)
+qx_col(
+  type,
+  format = NULL,
+  tz = NULL,
+  levels = NULL,
+  ordered = FALSE,
+  include_na = FALSE
+)
 }
 \arguments{
-\item{type}{\code{"date"} (\code{"D"}) or \code{"datetime"} (\code{"T"}).}
+\item{type}{\code{"date"} (\code{"D"}), \code{"datetime"} (\code{"T"}), \code{"time"} (\code{"t"}) or
+\code{"factor"} (\code{"f"}).}
 
 \item{format}{\code{NULL} (the default) for the locale's format of the type
-(ISO-8601 unless it gives one), or a format such as \code{"\%d/\%m/\%Y"} with the
-directives \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads, and a year (\verb{\%Y} or \verb{\%y}): the
-date-time parser's own format compiler judges it, here. Text that does
-not match it is a failure, never a guess.}
+(ISO-8601 unless it gives one; \verb{hh:mm[:ss[.fff]]} for times), or a format
+such as \code{"\%d/\%m/\%Y"} with the directives \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} reads, and
+a year (\verb{\%Y} or \verb{\%y}); for times, a time-of-day format such as
+\code{"\%I:\%M \%p"} (see \code{\link[=qx_parse_time]{qx_parse_time()}}). The date-time parser's own format
+compiler judges it, here. Text that does not match it is a failure,
+never a guess.}
 
 \item{tz}{For \code{"datetime"}: \code{NULL} (the default) for the locale's zone, or
 the IANA name of the zone of the column's date-times without an offset.}
+
+\item{levels}{For \code{"factor"}: \code{NULL} (the default) for the column's values
+in the order they first appear, or a character vector of distinct levels;
+a value outside them is \code{NA} and a failure, listed by \code{\link[=qx_problems]{qx_problems()}}
+(\code{expected} is \code{"a value in the levels"}), as \code{readr::parse_factor()}
+reports it.}
+
+\item{ordered}{For \code{"factor"}: \code{TRUE} for an ordered factor.}
+
+\item{include_na}{For \code{"factor"}: \code{TRUE} to make missing values (\code{NA} and
+the texts of \code{na}) a level of their own, \code{NA}, in its order of appearance
+(last after given levels), as readr's default does; \code{FALSE} (the
+default) leaves them \code{NA} codes, as \code{\link[=factor]{factor()}} does, so that \code{\link[=is.na]{is.na()}}
+finds them. A value outside given levels is never the \code{NA} level.}
 }
 \value{
 An object of class \code{qx_col}.
 }
 \description{
 An entry of \code{col_types} in \code{\link[=qx_type_convert]{qx_type_convert()}} (given as a list) for a
-column whose dates or date-times are written in a format, or a time zone,
-of their own: it overrides the locale's for that column alone.
+column whose dates, date-times or times of day are written in a format,
+or a time zone, of their own (it overrides the locale's for that column
+alone), or for a factor column with its levels.
 }
 \examples{
 log <- data.frame(day = c("16/12/2026", "17/12/2026"),
@@ -34,6 +59,10 @@ out <- qx_type_convert(log, col_types = list(
   at = qx_col("datetime", tz = "America/New_York")
 ))
 out$at
+qx_type_convert(data.frame(size = c("S", "L", "M", "XL")), col_types = list(
+  size = qx_col("factor", levels = c("S", "M", "L"), ordered = TRUE)
+))
+qx_type_convert(c("8:30 PM", "9:05 AM"), col_types = list(qx_col("time", format = "\%I:\%M \%p")))
 }
 \seealso{
 \code{\link[=qx_type_convert]{qx_type_convert()}}, \code{\link[=qx_locale]{qx_locale()}}.

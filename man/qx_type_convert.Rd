@@ -36,9 +36,13 @@ reads whole numbers as doubles, as readr does.}
 of some or all columns, each a long name or readr's one-letter code:
 \code{"logical"} (\code{"l"}), \code{"integer"} (\code{"i"}), \code{"double"} (\code{"d"}), \code{"number"}
 (\code{"n"}, the first number inside the text, as \code{\link[=qx_parse_number]{qx_parse_number()}} reads it;
-never guessed), \code{"date"} (\code{"D"}), \code{"datetime"} (\code{"T"}), \code{"character"}
-(\code{"c"}), \code{"integer64"} (whole numbers as \code{bit64::integer64}), \code{"guess"}
-(\code{"?"}) or \code{"skip"} (\code{"_"} or \code{"-"}: the column is dropped from the
+never guessed), \code{"date"} (\code{"D"}), \code{"datetime"} (\code{"T"}), \code{"time"} (\code{"t"},
+a time of day as \code{hms}, read as \code{\link[=qx_parse_time]{qx_parse_time()}} reads it),
+\code{"character"} (\code{"c"}), \code{"factor"} (\code{"f"}, never guessed: the text,
+trimmed under \code{trim}, as a factor whose levels are its values in the
+order they first appear, as \code{readr::parse_factor()} makes them; give the
+levels with \code{\link[=qx_col]{qx_col()}}), \code{"integer64"} (whole numbers as
+\code{bit64::integer64}), \code{"guess"} (\code{"?"}) or \code{"skip"} (\code{"_"} or \code{"-"}: the column is dropped from the
 result). Given as
 \itemize{
 \item a named character vector or list: by column name (a type given to a
@@ -49,8 +53,9 @@ by position; columns that are not character take only \code{"guess"}
 \item one string of codes, one per column, as readr writes them (\code{"dD?_"}).
 }
 
-In a list, a date or date-time column may be given as \code{\link[=qx_col]{qx_col()}} with its
-own format or time zone instead of the locale's.
+In a list, a date, date-time or time column may be given as \code{\link[=qx_col]{qx_col()}}
+with its own format or time zone instead of the locale's, and a factor
+column with its levels.
 
 readr's own specifications are read too: a \code{readr::cols()} or
 \code{readr::cols_only()} (or the \code{spec()} of a table readr read), by name or
@@ -144,6 +149,10 @@ and grouping marks, including \code{"1e5"}, \code{"inf"} and \code{"nan"};
 \item date-time: an ISO-8601 date-time in the strict form (\code{YYYY-MM-DD}, then
 \code{T} or a space and \verb{hh:mm[:ss[.fff]]}, then an optional offset, which
 may have seconds), giving a \code{POSIXct} in UTC;
+\item time of day: \code{h:mm}, \code{hh:mm:ss} or \code{hh:mm:ss.fff} (hours 0 to 23, or
+\code{24:00:00}), as \code{\link[=qx_parse_time]{qx_parse_time()}} reads it, giving an \code{hms} value, as
+readr guesses times (readr also takes hours up to 99 and AM/PM, which
+stay text here: force the column with a format for those);
 \item character: the text itself.
 }
 

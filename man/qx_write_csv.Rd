@@ -36,7 +36,7 @@ qx_format_csv(
 \item{x}{A data frame, tibble or data.table.}
 
 \item{file}{The path of the file to write; a name ending in \code{.gz} is
-compressed with gzip.}
+compressed with gzip. Or a connection (see Connections).}
 
 \item{delim}{The field delimiter (\code{","} by default): a single ASCII
 character that no unquoted value is written with, such as \code{","}, \code{";"},
@@ -46,9 +46,9 @@ CR and LF are refused.}
 
 \item{na}{The text of missing values (\code{""} by default; \code{NA} in a table of
 one column, see Columns). It must not hold the delimiter, a double quote,
-CR or LF, and must not read as a number, logical, date or date-time
-(\code{"-999"}, \code{"NaN"}, \code{"TRUE"}, \code{"2024-01-01"} are refused), or a value and
-\code{NA} could be written alike. Text equal to \code{na} is quoted.}
+CR or LF, and must not read as a number, logical, date, date-time or
+time of day (\code{"-999"}, \code{"NaN"}, \code{"TRUE"}, \code{"2024-01-01"}, \code{"12:00"} are
+refused), or a value and \code{NA} could be written alike. Text equal to \code{na} is quoted.}
 
 \item{quote}{When text fields are quoted: \code{"needed"} (the default), \code{"all"}
 or \code{"none"} (see Quoting).}
@@ -115,8 +115,15 @@ back to the same double (as \code{\link[=qx_format_datetime]{qx_format_datetime(
 fixed fraction digits with \code{digits}. The column's own display time zone
 does not matter: with the offset the text names the instant exactly and
 unambiguously in any zone.
-\item \code{integer64} (bit64): its exact digits; \code{difftime}: its numbers in its own
-units.
+\item \code{hms} (times of day, from the hms package or \code{\link[=qx_parse_time]{qx_parse_time()}}):
+\code{hh:mm:ss} with the shortest fraction that reads back to the same
+double, as \code{\link[=qx_parse_time]{qx_parse_time()}} and \code{\link[=qx_type_convert]{qx_type_convert()}} read it
+(\code{"08:30:00.125"}). A duration beyond a day or below zero is written as
+hms prints it (\code{"25:00:00"}, \code{"-01:30:00"}), which those readers refuse
+as a time of day; \code{NaN} and infinities are written as \code{na}. \code{digits}
+does not apply.
+\item \code{integer64} (bit64): its exact digits; another \code{difftime}: its numbers
+in its own units.
 }
 
 \code{NA} of every type is written as \code{na}, except in a table of one column
@@ -183,6 +190,23 @@ absent), after a line end when the file's text does not end with one, so
 the first new row does not continue its last line. Appended rows get no
 header unless \code{col_names = TRUE}, and no byte-order mark. An interrupted or
 failed append can leave part of the rows.
+}
+
+\section{Connections}{
+
+\code{file} may be a connection: \code{\link[=stdout]{stdout()}}, a \code{\link[=rawConnection]{rawConnection()}}, a \code{\link[=gzfile]{gzfile()}}
+or \code{\link[=gzcon]{gzcon()}}, a \code{\link[=file]{file()}}, a \code{\link[=textConnection]{textConnection()}}. The text is written a chunk
+of rows at a time (each made in memory, as \code{qx_format_csv()} makes it, and
+handed to the connection), so memory does not grow with the table. A
+binary connection gets the UTF-8 bytes; a text connection gets the text
+as \code{\link[=cat]{cat()}} writes it. A connection that is not open is opened (\code{"wb"}),
+written and closed, as \code{readr::write_csv()} and \code{\link[utils:write.table]{utils::write.csv()}} do;
+an open one is written from where it stands and left open. A closed
+connection, or one open for reading only, is an error of class
+\code{quorix_error_arg}; a failed write one of class \code{quorix_error_io}.
+\code{append} only decides whether the column names are written by default:
+where the text goes is the connection's own business. There is no atomic
+replacement: what was written before a failure stays written.
 }
 
 \section{Errors}{

@@ -17,10 +17,10 @@ apt_packages=(libxxhash-dev zlib1g-dev clang-format)
 r_packages=(testthat rlang tzdb)
 # The packages the tests compare with or read from (oracles, lazy columns,
 # table classes): without them those tests skip, and catch less.
-test_oracles=(bit64 data.table dplyr readr tibble vroom clock base64enc cli future future.apply)
+test_oracles=(bit64 data.table dplyr readr tibble vroom clock base64enc cli future future.apply hms)
 case "$purpose" in
   test) r_packages+=("${test_oracles[@]}") ;;
-  bench) r_packages+=(bench stringi digest base64enc utf8 data.table lubridate clock readr future future.apply nycflights13) ;;
+  bench) r_packages+=(bench stringi digest base64enc utf8 data.table lubridate clock readr hms future future.apply nycflights13) ;;
   dev) r_packages+=(roxygen2); apt_packages+=(clang) ;;
   vignettes) r_packages+=(knitr rmarkdown); apt_packages+=(pandoc) ;;
   docs) r_packages+=(knitr rmarkdown pkgdown ggplot2 bit64); apt_packages+=(pandoc chromium) ;;

@@ -10,6 +10,7 @@
 #include "parse_rules.h"
 #include "core/number_marks.h"
 #include "core/datetime_format.h"
+#include "core/time_of_day.h"
 #include "ext/tz.h"
 
 // The types the R layer reads text as. The R functions name them by the
@@ -25,13 +26,14 @@ enum qx_text_type : int {
     QX_TYPE_FIELDS,    // the ten columns of qx_datetime_fields()
     QX_TYPE_NUMBER,    // the first number inside text (qx_parse_number())
     QX_TYPE_INTEGER64, // whole numbers as bit64's integer64
+    QX_TYPE_TIME,      // times of day as hms: seconds since midnight
 };
 
 // The types of one vector's parse (option `type` of quorix_ext_parse).
 static constexpr qx_choice QX_PARSE_TYPE_CHOICES[] = {
     {"logical", QX_TYPE_LOGICAL}, {"integer", QX_TYPE_INTEGER},     {"double", QX_TYPE_DOUBLE},
     {"date", QX_TYPE_DATE},       {"datetime", QX_TYPE_DATETIME},   {"fields", QX_TYPE_FIELDS},
-    {"number", QX_TYPE_NUMBER},   {"integer64", QX_TYPE_INTEGER64},
+    {"number", QX_TYPE_NUMBER},   {"integer64", QX_TYPE_INTEGER64}, {"time", QX_TYPE_TIME},
 };
 
 // The types of a table's columns (option `col_types` of
@@ -40,6 +42,7 @@ static constexpr qx_choice QX_COLUMN_TYPE_CHOICES[] = {
     {"guess", QX_TYPE_GUESS},       {"logical", QX_TYPE_LOGICAL},     {"integer", QX_TYPE_INTEGER},
     {"double", QX_TYPE_DOUBLE},     {"number", QX_TYPE_NUMBER},       {"date", QX_TYPE_DATE},
     {"datetime", QX_TYPE_DATETIME}, {"character", QX_TYPE_CHARACTER}, {"integer64", QX_TYPE_INTEGER64},
+    {"time", QX_TYPE_TIME},
 };
 
 // The name of a type, as qx_col_types() shows it.
@@ -150,6 +153,26 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime(const
 __attribute__((noinline, flatten)) static inline bool qx_ext_read_iso_datetime(const char *f, const char *l,
                                                                                double *out) {
     return qx_read_iso_instant(f, l, out);
+}
+
+// A time of day, "hh:mm[:ss[.fff]]" (qx_match_time_of_day): what guessing
+// and a column forced to times read without a format.
+__attribute__((noinline, flatten)) static inline bool qx_ext_read_time(const char *f, const char *l, double *out) {
+    uint32_t seconds;
+    qx_fraction_digits frac;
+    if (qx_match_time_of_day(f, l, &seconds, &frac) != QX_OK) return false;
+    *out = qx_time_of_day_value(seconds, frac);
+    return true;
+}
+
+// A time of day in a time-of-day format (qx_match_time_format).
+__attribute__((noinline, flatten)) static inline bool
+qx_ext_read_time_in_format(const char *f, const char *l, const qx_compiled_format *format, double *out) {
+    uint32_t seconds;
+    qx_fraction_digits frac;
+    if (qx_match_time_format(format, f, l, &seconds, &frac) != QX_OK) return false;
+    *out = qx_time_of_day_value(seconds, frac);
+    return true;
 }
 
 // ---- numbers with grouping marks and numbers inside text -------------------------
@@ -283,6 +306,28 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime_in_zo
     return true;
 }
 
+// [f, end) compiled into *out, its steps in R_alloc memory (never more steps
+// than the format has bytes).
+static inline qx_status qx_compile_format_steps(const char *f, const char *end, qx_compiled_format *out) {
+    const size_t len = (size_t)(end - f);
+    qx_format_step *steps = (qx_format_step *)R_alloc(len + 1, sizeof(qx_format_step));
+    return qx_compile_datetime_format(f, end, steps, len + 1, out);
+}
+
+// The first directive of [f, end) that the format compiler refuses, tried
+// alone, and its length in *n; null when it knows them all.
+static inline const char *qx_unknown_directive(const char *f, const char *end, size_t *n) {
+    for (const char *p = f; p < end; p++) {
+        if (*p != '%') continue;
+        *n = p + 1 == end ? 1 : p[1] == 'O' && p + 2 < end ? 3 : 2;
+        qx_format_step one[4];
+        qx_compiled_format alone;
+        if (qx_compile_datetime_format(p, p + *n, one, 4, &alone) != QX_OK) return p;
+        p += *n - 1;
+    }
+    return nullptr;
+}
+
 // The format given as the string element `format` (the user's argument
 // `arg`) compiled for the call into *out, its steps in R_alloc memory (never
 // more steps than the format has bytes). The compiler is the judge of the
@@ -291,24 +336,36 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime_in_zo
 static inline const qx_compiled_format *qx_compile_format_arg(SEXP frame, SEXP format, const char *arg,
                                                               qx_compiled_format *out) {
     const char *f = R_CHAR(format), *end = f + LENGTH(format);
-    const size_t len = (size_t)(end - f);
-    qx_format_step *steps = (qx_format_step *)R_alloc(len + 1, sizeof(qx_format_step));
-    if (qx_compile_datetime_format(f, end, steps, len + 1, out) == QX_OK && out->has_year) return out;
-    for (const char *p = f; p < end; p++) {
-        if (*p != '%') continue;
-        const size_t n = p + 1 == end ? 1 : p[1] == 'O' && p + 2 < end ? 3 : 2;
-        qx_format_step one[4];
-        qx_compiled_format alone;
-        if (qx_compile_datetime_format(p, p + n, one, 4, &alone) != QX_OK)
-            qx_abort(frame, QX_ABORT_ARG,
-                     "`%s` must be a format of the directives the date-time parser reads, with a year "
-                     "(%%Y or %%y); \"%.200s\" has the unknown %.*s.",
-                     arg, f, (int)n, p);
-        p += n - 1;
-    }
+    if (qx_compile_format_steps(f, end, out) == QX_OK && out->has_year) return out;
+    size_t n;
+    if (const char *p = qx_unknown_directive(f, end, &n))
+        qx_abort(frame, QX_ABORT_ARG,
+                 "`%s` must be a format of the directives the date-time parser reads, with a year "
+                 "(%%Y or %%y); \"%.200s\" has the unknown %.*s.",
+                 arg, f, (int)n, p);
     qx_abort(frame, QX_ABORT_ARG,
              "`%s` must be a format of the directives the date-time parser reads, with a year (%%Y or %%y); "
              "\"%.200s\" has no year.",
+             arg, f);
+}
+
+// A time-of-day format given as the string element `format` (the user's
+// argument `arg`), compiled as qx_compile_format_arg compiles a date-time
+// format; the compiler's flags say whether it reads a time alone (see
+// qx_is_time_format), else it is the user's argument error.
+static inline const qx_compiled_format *qx_compile_time_format_arg(SEXP frame, SEXP format, const char *arg,
+                                                                   qx_compiled_format *out) {
+    const char *f = R_CHAR(format), *end = f + LENGTH(format);
+    if (qx_compile_format_steps(f, end, out) == QX_OK && qx_is_time_format(out)) return out;
+    size_t n;
+    if (const char *p = qx_unknown_directive(f, end, &n))
+        qx_abort(frame, QX_ABORT_ARG,
+                 "`%s` must be a time-of-day format of the directives %%H %%I %%p %%M %%S %%OS; \"%.200s\" "
+                 "has the unknown %.*s.",
+                 arg, f, (int)n, p);
+    qx_abort(frame, QX_ABORT_ARG,
+             "`%s` must be a time-of-day format of the directives %%H %%I %%p %%M %%S %%OS, with an hour, a minute "
+             "or a second and no date or zone; \"%.200s\" is not.",
              arg, f);
 }
 
@@ -317,11 +374,12 @@ static inline const qx_compiled_format *qx_compile_format_arg(SEXP frame, SEXP f
 // How the elements of one vector are read: its type and, for dates and
 // date-times, which text: the strict ISO-8601 forms alone when guessing, else
 // every form qx_parse_date() and qx_parse_datetime() read, or the text of a
-// format; date-times without an offset are wall time in a zone.
+// format; date-times without an offset are wall time in a zone. Times of day
+// read "hh:mm[:ss[.fff]]", or the text of a time-of-day format.
 struct qx_reader {
     int type;
     bool guessing;
-    const qx_compiled_format *format; // null: ISO-8601
+    const qx_compiled_format *format; // null: ISO-8601 (times: hh:mm[:ss[.fff]])
     qx_tz *tz;                        // date-times: null for UTC
 };
 
@@ -424,6 +482,16 @@ __attribute__((always_inline)) static inline void qx_with_reader(const qx_reader
                   (double *)nullptr);
         }
         return;
+    case QX_TYPE_TIME:
+        if (format) {
+            visit([format](const char *f, const char *l,
+                           double *out) { return qx_ext_read_time_in_format(f, l, format, out); },
+                  (double *)nullptr);
+        } else {
+            visit([](const char *f, const char *l, double *out) { return qx_ext_read_time(f, l, out); },
+                  (double *)nullptr);
+        }
+        return;
     default:
         Rf_error("Internal error in quorix: type %d has no element reader.", r->type);
     }
@@ -484,14 +552,23 @@ static inline bool qx_element_reads_as(SEXP x, R_xlen_t at, const qx_reader *r, 
 
 // ---- results -----------------------------------------------------------------------
 
-// The class a value of `type` carries: Date, integer64, or POSIXct with the
-// zone `tzone` (a string element; null for "UTC"). Every typed reader sets
-// its date-times' class here.
+// The class a value of `type` carries: Date, integer64, hms (a difftime in
+// seconds, as the hms package makes it), or POSIXct with the zone `tzone` (a
+// string element; null for "UTC"). Every typed reader sets its date-times'
+// class here.
 static inline void qx_set_type_class(SEXP out, int type, SEXP tzone) {
     if (type == QX_TYPE_INTEGER64) {
         Rf_setAttrib(out, R_ClassSymbol, Rf_mkString("integer64"));
     } else if (type == QX_TYPE_DATE) {
         Rf_setAttrib(out, R_ClassSymbol, Rf_mkString("Date"));
+    } else if (type == QX_TYPE_TIME) {
+        SEXP cls = PROTECT(Rf_allocVector(STRSXP, 2));
+        SET_STRING_ELT(cls, 0, Rf_mkChar("hms"));
+        SET_STRING_ELT(cls, 1, Rf_mkChar("difftime"));
+        SEXP units = PROTECT(Rf_mkString("secs"));
+        Rf_setAttrib(out, Rf_install("units"), units);
+        Rf_setAttrib(out, R_ClassSymbol, cls);
+        UNPROTECT(2);
     } else if (type == QX_TYPE_DATETIME) {
         SEXP cls = PROTECT(Rf_allocVector(STRSXP, 2));
         SET_STRING_ELT(cls, 0, Rf_mkChar("POSIXct"));

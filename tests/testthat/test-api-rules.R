@@ -85,6 +85,7 @@ input_rules <- list(
   list(fun = "qx_decode_hex", must = "a character vector", accepts = "1"),
   list(fun = "qx_decode_base64", must = "a character vector", accepts = "1"),
   list(fun = "qx_parse_date", must = "a character vector", accepts = "1"),
+  list(fun = "qx_parse_time", must = "a character vector", accepts = "1"),
   list(fun = "qx_parse_datetime", must = "a character vector", accepts = "1"),
   list(fun = "qx_datetime_fields", must = "a character vector", accepts = "1"),
   list(fun = "qx_parse_double", must = "a character vector", accepts = "1"),

@@ -111,15 +111,13 @@ test_that("readr objects without a quorix counterpart are classed errors naming 
   for (spec in list(readr::cols(a = alien), readr::cols(n = "d"), readr::col_double())) {
     expect_error(qx_type_convert(df, col_types = spec), class = "quorix_error_arg")
   }
-  # Factors and times as soon as quorix reads them; levels or order of a
-  # factor only where quorix has a counterpart.
-  for (collector in list(readr::col_time(), readr::col_factor())) {
-    type <- sub("^collector_", "", class(collector)[1])
-    if (type %in% quorix:::COLUMN_TYPES) {
-      expect_no_error(qx_type_convert(df, col_types = readr::cols(b = collector)))
-    } else {
-      expect_error(qx_type_convert(df, col_types = readr::cols(b = collector)), class = "quorix_error_arg")
-    }
+  # readr's times and factors, levels and order included, read as readr reads them.
+  times <- data.frame(b = c("08:30", "x", "23:59:59"))
+  for (spec in list(readr::cols(b = readr::col_time()), readr::cols(b = readr::col_factor()),
+                    readr::cols(b = readr::col_factor(levels = c("23:59:59", "x"), ordered = TRUE)))) {
+    ours <- suppressWarnings(qx_type_convert(times, col_types = spec))
+    theirs <- suppressWarnings(readr::type_convert(times, col_types = spec))
+    expect_equal(ours$b, theirs$b, ignore_attr = "problems")
   }
 })
 

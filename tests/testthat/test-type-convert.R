@@ -42,7 +42,8 @@ brute_force <- function(text, na = c("", "NA"), trim = TRUE, guess_integer = FAL
     datetime = function() {
       if (is.null(read_or_null(qx_datetime_fields(text, na, trim)))) return(NULL)
       read_or_null(qx_parse_datetime(text, na, trim))
-    }
+    },
+    time = function() read_or_null(qx_parse_time(text, na, trim))
   )
   for (type in names(readers)) {
     value <- readers[[type]]()

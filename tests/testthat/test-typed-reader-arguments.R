@@ -31,7 +31,7 @@ test_that("the table routine refuses per-column options that are not one per col
 
 test_that("an unknown type is the caller's argument error, never read as a date-time", {
   expect_error(.External(native("quorix_ext_parse"), globalenv(), "2024-01-01T00:00:00Z",
-                         parse_options("time")), class = "quorix_error_arg")
+                         parse_options("timestamp")), class = "quorix_error_arg")
   for (type in c("datetimes", "T", "skip", NA)) {
     expect_error(.External(native("quorix_ext_type_convert"), globalenv(), list("2024-01-01T00:00:00Z"),
                            type_convert_options(type)),

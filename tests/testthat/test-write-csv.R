@@ -271,9 +271,10 @@ test_that("only line ends readers read are taken as `eol`", {
 test_that("an `na` that a value could be written as is refused", {
   df <- data.frame(x = c(-999, NaN, Inf), b = c(TRUE, FALSE, NA), d = as.Date(c("2024-01-01", NA, NA)))
   refused <- c("-999", "NaN", "nan", "Inf", "-Inf", "1e5", " 1 ", "0", "TRUE", "T", "false", "F",
-               "2024-01-01", "2024-01-01T00:00:00Z", "+010000-01-01")
+               "2024-01-01", "2024-01-01T00:00:00Z", "+010000-01-01", "00:00", "12:00:00.5", "24:00")
   for (na in refused) {
-    expect_error(qx_format_csv(df, na = na), "`na` must not read as a number, logical, date or date-time",
+    expect_error(qx_format_csv(df, na = na),
+                 "`na` must not read as a number, logical, date, date-time or time of day",
                  class = "quorix_error_arg", label = na)
   }
   for (na in c("a,b", "q\"", "x\ny", "c\rd")) {
