@@ -27,7 +27,12 @@
 #'   name such as `"America/New_York"`; `"UTC"` by default.
 #' @param date_format,datetime_format `NULL` (the default) for ISO-8601, or a
 #'   format such as `"%d/%m/%Y"` for dates and date-times written otherwise.
-#' @return An object of class `qx_locale`: a list of the five fields.
+#' @param encoding The encoding of the text [qx_read_csv()] reads: `"UTF-8"`
+#'   (the default), `"latin1"`, or any other name [iconv()] knows, such as
+#'   `"windows-1252"`; text columns and names are made UTF-8 (latin1 strings
+#'   are marked as such, which R translates when needed). Numbers, dates and
+#'   date-times are ASCII in every one of these and are read from the bytes.
+#' @return An object of class `qx_locale`: a list of the six fields.
 #' @seealso `readr::locale()`.
 #' @export
 #' @examples
@@ -35,7 +40,7 @@
 #' qx_locale(decimal_mark = ",")$grouping_mark
 #' qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
 qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_format = NULL,
-                      datetime_format = NULL) {
+                      datetime_format = NULL, encoding = "UTF-8") {
   # readr's partner marks: a decimal comma groups with dots, a grouping dot
   # leaves the comma for the decimals.
   if (missing(grouping_mark) && !missing(decimal_mark) && identical(decimal_mark, ",")) {
@@ -48,8 +53,9 @@ qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_f
   check_tz(tz)
   if (!is.null(date_format)) check_format_string(date_format)
   if (!is.null(datetime_format)) check_format_string(datetime_format)
+  check_encoding(encoding)
   structure(list(decimal_mark = decimal_mark, grouping_mark = enc2utf8(grouping_mark), tz = tz,
-                 date_format = date_format, datetime_format = datetime_format),
+                 date_format = date_format, datetime_format = datetime_format, encoding = encoding),
             class = "qx_locale")
 }
 
@@ -61,7 +67,8 @@ print.qx_locale <- function(x, ...) {
       "  grouping mark:   ", encodeString(x$grouping_mark, quote = "\""), "\n",
       "  time zone:       ", x$tz, "\n",
       "  date format:     ", show(x$date_format), "\n",
-      "  datetime format: ", show(x$datetime_format), "\n", sep = "")
+      "  datetime format: ", show(x$datetime_format), "\n",
+      "  encoding:        ", if (is.null(x$encoding)) "UTF-8" else x$encoding, "\n", sep = "")
   invisible(x)
 }
 
@@ -76,4 +83,13 @@ resolve_locale <- function(locale, overrides = list(), call = rlang::caller_env(
     if (!is.null(overrides[[field]])) locale[[field]] <- overrides[[field]]
   }
   locale
+}
+
+# An encoding iconv() knows ("UTF-8", "latin1", "windows-1252", ...).
+check_encoding <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  check_single_string(x, arg, call)
+  if (!toupper(x) %in% toupper(iconvlist()) && !x %in% c("UTF-8", "latin1")) {
+    abort_arg(sprintf("`%s` must be an encoding iconv() knows, such as \"UTF-8\" or \"latin1\", not %s.",
+                      arg, describe_scalar(x)), call)
+  }
 }
