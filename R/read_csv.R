@@ -335,7 +335,7 @@ read_problems <- function(parts, names, forced, own, locale, file) {
     record <- p$column == 0L
     column <- ifelse(record, NA_character_, names[pmax(p$column, 1L)])
     expected <- character(length(p$row))
-    expected[record] <- sprintf("%d columns", length(names))
+    expected[record] <- count_columns(length(names))
     types <- parts[[k]]$types
     kept <- which(forced != "skip")
     for (i in which(!record)) {
@@ -343,7 +343,8 @@ read_problems <- function(parts, names, forced, own, locale, file) {
       type <- types[match(j, kept)]
       expected[i] <- column_expected(type, forced[j], own$format[j], own$tz[j], locale)
     }
-    text <- ifelse(record, sprintf("%s columns", format(p$fields, scientific = FALSE)), p$text)
+    text <- p$text
+    text[record] <- count_columns(p$fields[record])
     out <- data.frame(row = p$row, line = p$line, column = column, expected = expected,
                       text = text, stringsAsFactors = FALSE)
     if (length(parts) > 1L) out$file <- as.character(file)[k]
@@ -354,11 +355,14 @@ read_problems <- function(parts, names, forced, own, locale, file) {
   out
 }
 
+# "1 column", "3 columns".
+count_columns <- function(n) paste(format_count(n), ifelse(n == 1, "column", "columns"))
+
 report_read_problems <- function(out, problems, call) {
   if (is.null(problems) || nrow(problems) == 0L) return(out)
   out <- set_problems(out, problems)
   shown <- seq_len(min(nrow(problems), PROBLEMS_SHOWN))
-  lines <- sprintf("  line %s%s: %s, not %s", format(problems$line[shown], scientific = FALSE),
+  lines <- sprintf("  line %s%s: %s, not %s", format_count(problems$line[shown]),
                    ifelse(is.na(problems$column[shown]), "", paste0(" `", problems$column[shown], "`")),
                    ifelse(is.na(problems$column[shown]), problems$text[shown],
                           encodeString(problems$text[shown], quote = "\"")),

@@ -17,6 +17,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The byte classes the tokenizer stops at outside quotes.
 enum : uint8_t {
     QX_CSV_PLAIN = 0,
@@ -203,6 +207,54 @@ static inline const char *qx_csv_next_line(const char *p, const char *end) {
     while (p < end && *p != '\n' && *p != '\r') p++;
     if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
     return p;
+}
+
+// ---- counting lines --------------------------------------------------------------
+
+// The line ends of [p, end) outside quotes, each quote byte toggling
+// whether the scan is inside quotes (exact for text whose quotes open only
+// at a field's start, as written by CSV writers): LF, CRLF and a lone CR
+// each count once. `at_line(start)` is called with the start of each line
+// that follows a counted end. Returns the count, plus one when the last
+// line has no line end. Reads only [p, end). The count is what a reader
+// allocates up front; blank and comment lines, and quotes met elsewhere in
+// a field, make it differ from the records a tokenizer finds, so a reader
+// takes it as a first size, not as a bound.
+template <typename AtLine>
+static inline size_t qx_csv_count_lines(const char *p, const char *end, bool has_quote, uint8_t quote, AtLine at_line) {
+    size_t lines = 0;
+    bool quoted = false;
+    const char *q = p;
+    // One byte: a quote toggles, a line end outside quotes counts.
+    const auto step = [&](const char *s) {
+        const uint8_t c = (uint8_t)*s;
+        if (has_quote && c == quote) {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\n' || (c == '\r' && (s + 1 == end || s[1] != '\n')))) {
+            lines++;
+            at_line(s + 1);
+        }
+    };
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), qu = _mm_set1_epi8((char)quote);
+    while (end - q >= 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i *)q);
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+        if (has_quote) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, qu));
+        unsigned mask = (unsigned)_mm_movemask_epi8(hit);
+        while (mask) {
+            step(q + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+        q += 16;
+    }
+#endif
+    for (; q < end; q++) {
+        const uint8_t c = (uint8_t)*q;
+        if (c == '\n' || c == '\r' || (has_quote && c == quote)) step(q);
+    }
+    if (end > p && end[-1] != '\n' && end[-1] != '\r') lines++;
+    return lines;
 }
 
 // ---- the sniffer ---------------------------------------------------------------
