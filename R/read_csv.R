@@ -356,13 +356,13 @@ read_problems <- function(parts, names, forced, own, locale, file) {
 }
 
 # "1 column", "3 columns".
-count_columns <- function(n) paste(format_count(n), ifelse(n == 1, "column", "columns"))
+count_columns <- function(n) paste(formatC(n, format = "d", big.mark = ","), ifelse(n == 1, "column", "columns"))
 
 report_read_problems <- function(out, problems, call) {
   if (is.null(problems) || nrow(problems) == 0L) return(out)
   out <- set_problems(out, problems)
   shown <- seq_len(min(nrow(problems), PROBLEMS_SHOWN))
-  lines <- sprintf("  line %s%s: %s, not %s", format_count(problems$line[shown]),
+  lines <- sprintf("  line %s%s: %s, not %s", formatC(problems$line[shown], format = "d", big.mark = ","),
                    ifelse(is.na(problems$column[shown]), "", paste0(" `", problems$column[shown], "`")),
                    ifelse(is.na(problems$column[shown]), problems$text[shown],
                           encodeString(problems$text[shown], quote = "\"")),

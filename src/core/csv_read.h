@@ -53,8 +53,8 @@ static inline qx_csv_dialect qx_csv_dialect_make(uint8_t delim, bool has_quote, 
     memset(d.cls, QX_CSV_PLAIN, sizeof d.cls);
     if (has_comment) d.cls[comment] = QX_CSV_COMMENT;
     d.cls[delim] = QX_CSV_DELIM;
-    d.cls['\n'] = QX_CSV_LF;
-    d.cls['\r'] = QX_CSV_CR;
+    d.cls[(uint8_t)'\n'] = QX_CSV_LF;
+    d.cls[(uint8_t)'\r'] = QX_CSV_CR;
     return d;
 }
 
@@ -94,7 +94,8 @@ struct qx_csv_record {
 //     field stored);
 //  3. QX_CSV_END when p == end;
 //  4. QX_CSV_UNTERMINATED when a quoted field runs to `end`: *next is
-//     `end`, rec->lines counts the line ends inside it.
+//     `end`, rec->lines counts the line ends inside it, and that field is
+//     stored too, as far as `end`.
 // Reads only [p, end).
 static inline qx_csv_status qx_csv_read_record(const qx_csv_dialect *d, const char *p, const char *end,
                                                qx_csv_field *out, size_t cap, qx_csv_record *rec, const char **next) {
@@ -136,6 +137,10 @@ static inline qx_csv_status qx_csv_read_record(const qx_csv_dialect *d, const ch
                     if (*s == '\n' || (*s == '\r' && (s + 1 == end || s[1] != '\n'))) rec->lines++;
                 }
                 if (!hit) {
+                    // The field runs to the end: stored as far as it goes.
+                    f.n = (size_t)(end - f.p);
+                    f.flags |= QX_CSV_ESCAPED;
+                    if (rec->fields < cap) out[rec->fields] = f;
                     rec->fields++;
                     *next = end;
                     return QX_CSV_UNTERMINATED;
