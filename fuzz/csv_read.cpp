@@ -60,8 +60,7 @@ static ref_record reference(const qx_csv_dialect *d, const char *b, const char *
         return done(QX_CSV_COMMENT_LINE);
     }
     const auto stops = [&](const char *s) {
-        return (uint8_t)*s == d->delim || *s == '\n' || *s == '\r' ||
-               (d->has_comment && (uint8_t)*s == d->comment);
+        return (uint8_t)*s == d->delim || *s == '\n' || *s == '\r' || (d->has_comment && (uint8_t)*s == d->comment);
     };
     for (;;) {
         ref_field f = {"", false};
@@ -171,8 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t plain = 0;
     bool quoted = false;
     for (const char *s = b; s < end; s++) {
-        if (d.has_quote && *s == '"') quoted = !quoted;
-        else if (!quoted && (*s == '\n' || (*s == '\r' && (s + 1 == end || s[1] != '\n')))) plain++;
+        if (d.has_quote && *s == '"')
+            quoted = !quoted;
+        else if (!quoted && (*s == '\n' || (*s == '\r' && (s + 1 == end || s[1] != '\n'))))
+            plain++;
     }
     if (end > b && end[-1] != '\n' && end[-1] != '\r') plain++;
     const char *last = b;
