@@ -151,8 +151,8 @@ qx_read_csv <- function(file, delim = NULL, quote = "\"", col_names = TRUE, col_
       # One spec for every file: the types the first file took.
       options$col_types[options$col_types != "skip"] <- parts[[1]]$types
     }
-    parts[[k]] <- .External(quorix_ext_read_csv, call, sources[[k]], options)
     if (k > 1L) read_check_width(sources[[k]], options, m, call)
+    parts[[k]] <- .External(quorix_ext_read_csv, call, sources[[k]], options)
   }
   kept <- which(forced != "skip")
   types <- parts[[1]]$types

@@ -85,6 +85,26 @@ struct qx_csv_record {
     size_t lines;  // line ends consumed, those inside quotes included
 };
 
+// The first byte of [p, end) that ends an unquoted field (the delimiter, CR,
+// LF or the comment byte), or `end`. Sixteen bytes at a time where SSE2 is
+// there: fields are short, but most fit one block with their delimiter.
+static inline const char *qx_csv_field_end(const qx_csv_dialect *d, const char *p, const char *end) {
+#if defined(__SSE2__)
+    const __m128i delim = _mm_set1_epi8((char)d->delim), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  comment = _mm_set1_epi8((char)(d->has_comment ? d->comment : d->delim));
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i *)p);
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, delim), _mm_cmpeq_epi8(v, comment)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        const unsigned mask = (unsigned)_mm_movemask_epi8(hit);
+        if (mask) return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && d->cls[(uint8_t)*p] == QX_CSV_PLAIN) p++;
+    return p;
+}
+
 // The record at p (the start of a line) of the buffer ending at `end`.
 // Stores its first min(fields, cap) fields in out[] (out may be null when cap
 // is 0) and sets *next to the start of the following line (or `end`).
@@ -163,7 +183,7 @@ static inline qx_csv_status qx_csv_read_record(const qx_csv_dialect *d, const ch
                 f.n = (size_t)(p - f.p);
             }
         } else {
-            while (p < end && cls[(uint8_t)*p] == QX_CSV_PLAIN) p++;
+            p = qx_csv_field_end(d, p, end);
             f.n = (size_t)(p - f.p);
         }
         if (p < end) stop = cls[(uint8_t)*p];

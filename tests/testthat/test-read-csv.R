@@ -234,6 +234,8 @@ test_that("gzip files, several files with an id, and paths with ~ are read", {
   both <- qx_read_csv(c(plain, gz), id = "file")
   expect_identical(both$file, rep(c(plain, gz), c(2, 20000)))
   expect_identical(both$a, as.numeric(c(1, 2, 3:20002)))
+  narrow <- local_bytes_file("a\n1\n")
+  expect_error(qx_read_csv(c(plain, narrow)), "has 1 columns, not 2", class = "quorix_error_io")
   home <- normalizePath("~")
   if (startsWith(normalizePath(plain), home)) {
     expect_identical(qx_read_csv(sub(home, "~", normalizePath(plain), fixed = TRUE))$a, c(1, 2))
