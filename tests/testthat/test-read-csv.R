@@ -217,6 +217,13 @@ test_that("an unterminated quote and bad arguments are classed errors", {
     qx_read_csv(I("a\n1\n"), n_max = -1)
   })
   expect_error(qx_read_csv(I("a,b\n\"x\n")), class = "quorix_error_arg")
+  # NUL bytes: a text field cannot hold one; a number's problem shows its text up to it.
+  nul <- local_bytes_file(as.raw(c(charToRaw("a,b\n1,x\n2,"), 0x79, 0x00, 0x7a, 0x0a)))
+  expect_error(qx_read_csv(nul), "NUL byte in a text field on line 3", class = "quorix_error_arg")
+  nul_number <- local_bytes_file(as.raw(c(charToRaw("a\n1\n2"), 0x00, charToRaw("5\n"))))
+  out <- suppressWarnings(qx_read_csv(nul_number, col_types = "d"))
+  expect_identical(out$a, c(1, NA))
+  expect_identical(qx_problems(out)$text, "2")
   expect_error(qx_read_csv(tempfile()), class = "quorix_error_io")
 })
 
