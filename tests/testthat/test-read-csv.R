@@ -274,3 +274,22 @@ test_that("tibble and data.table results are valid of their kind", {
   expect_silent(dt[, z := a * 2])
   expect_identical(dt$z, c(2, 4))
 })
+
+test_that("no file stays open after a read, whether it returns or stops", {
+  skip_if_not(dir.exists("/proc/self/fd"))
+  open_files <- function() length(list.files("/proc/self/fd"))
+  good <- local_bytes_file("a,b\n1,2\n")
+  bad <- local_bytes_file("a,b\n1,2\n3,4,5\n")
+  gz <- tempfile(fileext = ".gz")
+  on.exit(unlink(gz))
+  con <- gzfile(gz, "wb")
+  writeLines(c("a,b", "1,2", "3,\"open"), con)
+  close(con)
+  before <- open_files()
+  for (k in 1:20) {
+    qx_read_csv(good)
+    try(qx_read_csv(bad, bad_rows = "error"), silent = TRUE)
+    try(qx_read_csv(gz), silent = TRUE)
+  }
+  expect_identical(open_files(), before)
+})
