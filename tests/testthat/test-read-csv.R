@@ -60,6 +60,13 @@ test_that("quoting, line ends, BOM and empty fields follow the dialect", {
   }
 })
 
+test_that("quote = \"\" reads quotes as bytes, and a delimiter given is used as is", {
+  out <- qx_read_csv(I("a|b\n\"x|1\n\"y\"|2\n"), quote = "", delim = "|")
+  expect_identical(unclass_table(out), list(a = c("\"x", "\"y\""), b = c(1, 2)))
+  out <- qx_read_csv(I("a;b\n1,5;2\n"), delim = ";", col_types = "cd")
+  expect_identical(out$a, "1,5")
+})
+
 test_that("the delimiter is sniffed from consistent field counts", {
   for (delim in c(",", ";", "\t", "|")) {
     text <- paste0(paste("a", "b", "c", sep = delim), "\n",
