@@ -34,11 +34,15 @@
 #' grouping mark is still read only between groups of three digits, where
 #' readr reads it anywhere: `"1,5"` stays text rather than becoming 15).
 #' readr's automatic formats `"%AD"` and `"%AT"` mean ISO-8601, and its zone
-#' `""` the session's zone (`Sys.timezone()`). The encoding is not needed:
-#' text in R is already decoded. The time format and readr's month and day
-#' names are not used: quorix reads no times of day with a format, and
-#' formats read English names.
-#' @return An object of class `qx_locale`: a list of the five fields.
+#' `""` the session's zone (`Sys.timezone()`). Its encoding is the
+#' encoding of the files [qx_read_csv()] reads. The time format and readr's
+#' month and day names are not used.
+#' @param encoding The encoding of the text [qx_read_csv()] reads: `"UTF-8"`
+#'   (the default), `"latin1"`, or any other name [iconv()] knows, such as
+#'   `"windows-1252"`; text columns and names are made UTF-8 (latin1 strings
+#'   are marked as such, which R translates when needed). Numbers, dates and
+#'   date-times are ASCII in every one of these and are read from the bytes.
+#' @return An object of class `qx_locale`: a list of the six fields.
 #' @seealso `readr::locale()`.
 #' @export
 #' @examples
@@ -46,7 +50,7 @@
 #' qx_locale(decimal_mark = ",")$grouping_mark
 #' qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
 qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_format = NULL,
-                      datetime_format = NULL) {
+                      datetime_format = NULL, encoding = "UTF-8") {
   # readr's partner marks: a decimal comma groups with dots, a grouping dot
   # leaves the comma for the decimals.
   if (missing(grouping_mark) && !missing(decimal_mark) && identical(decimal_mark, ",")) {
@@ -59,8 +63,9 @@ qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_f
   check_tz(tz)
   if (!is.null(date_format)) check_format_string(date_format)
   if (!is.null(datetime_format)) check_format_string(datetime_format)
+  check_encoding(encoding)
   structure(list(decimal_mark = decimal_mark, grouping_mark = enc2utf8(grouping_mark), tz = tz,
-                 date_format = date_format, datetime_format = datetime_format),
+                 date_format = date_format, datetime_format = datetime_format, encoding = encoding),
             class = "qx_locale")
 }
 
@@ -72,7 +77,8 @@ print.qx_locale <- function(x, ...) {
       "  grouping mark:   ", encodeString(x$grouping_mark, quote = "\""), "\n",
       "  time zone:       ", x$tz, "\n",
       "  date format:     ", show(x$date_format), "\n",
-      "  datetime format: ", show(x$datetime_format), "\n", sep = "")
+      "  datetime format: ", show(x$datetime_format), "\n",
+      "  encoding:        ", if (is.null(x$encoding)) "UTF-8" else x$encoding, "\n", sep = "")
   invisible(x)
 }
 
@@ -92,3 +98,11 @@ resolve_locale <- function(locale, overrides = list(), call = rlang::caller_env(
 
 # A locale made by readr::locale(): its class is "locale".
 is_readr_locale <- function(x) inherits(x, "locale") && is.list(x) && !is.null(x$decimal_mark)
+# An encoding iconv() knows ("UTF-8", "latin1", "windows-1252", ...).
+check_encoding <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
+  check_single_string(x, arg, call)
+  if (!toupper(x) %in% toupper(iconvlist()) && !x %in% c("UTF-8", "latin1")) {
+    abort_arg(sprintf("`%s` must be an encoding iconv() knows, such as \"UTF-8\" or \"latin1\", not %s.",
+                      arg, describe_scalar(x)), call)
+  }
+}

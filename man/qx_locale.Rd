@@ -9,7 +9,8 @@ qx_locale(
   grouping_mark = "",
   tz = "UTC",
   date_format = NULL,
-  datetime_format = NULL
+  datetime_format = NULL,
+  encoding = "UTF-8"
 )
 }
 \arguments{
@@ -35,9 +36,15 @@ name such as \code{"America/New_York"}; \code{"UTC"} by default.}
 
 \item{date_format, datetime_format}{\code{NULL} (the default) for ISO-8601, or a
 format such as \code{"\%d/\%m/\%Y"} for dates and date-times written otherwise.}
+
+\item{encoding}{The encoding of the text \code{\link[=qx_read_csv]{qx_read_csv()}} reads: \code{"UTF-8"}
+(the default), \code{"latin1"}, or any other name \code{\link[=iconv]{iconv()}} knows, such as
+\code{"windows-1252"}; text columns and names are made UTF-8 (latin1 strings
+are marked as such, which R translates when needed). Numbers, dates and
+date-times are ASCII in every one of these and are read from the bytes.}
 }
 \value{
-An object of class \code{qx_locale}: a list of the five fields.
+An object of class \code{qx_locale}: a list of the six fields.
 }
 \description{
 One object that says how numbers, dates and date-times are written in
@@ -56,10 +63,9 @@ marks are already set, and its default grouping mark \code{","} is kept (a
 grouping mark is still read only between groups of three digits, where
 readr reads it anywhere: \code{"1,5"} stays text rather than becoming 15).
 readr's automatic formats \code{"\%AD"} and \code{"\%AT"} mean ISO-8601, and its zone
-\code{""} the session's zone (\code{Sys.timezone()}). The encoding is not needed:
-text in R is already decoded. The time format and readr's month and day
-names are not used: quorix reads no times of day with a format, and
-formats read English names.
+\code{""} the session's zone (\code{Sys.timezone()}). Its encoding is the
+encoding of the files \code{\link[=qx_read_csv]{qx_read_csv()}} reads. The time format and readr's
+month and day names are not used.
 }
 
 \examples{

@@ -1,10 +1,10 @@
-// The R layer's own native routines (.External), in two translation units
+// The R layer's own native routines (.External), in three translation units
 // over ext/*.inc: each file holds the routines of one job, built on the
 // helpers of binding.h and parse_rules.h and its unit's copy of the core
 // library. This unit has the formatters, the writer, the decoders and the
 // zone routines; ext_parse.cpp the parsers and the table conversion, whose
 // inlined number readers make them as long to compile as the rest together
-// (two units build side by side).
+// (units build side by side); ext_read.cpp the file reader.
 #include "ext/iso_week.inc"
 #include "ext/format_datetime.inc"
 #include "ext/write_csv.inc"

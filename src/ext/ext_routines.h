@@ -25,7 +25,8 @@
     X(quorix_ext_type_convert, 3)                                                                                      \
     X(quorix_ext_format_fixed, 3)                                                                                      \
     X(quorix_ext_csv_file, 3)                                                                                          \
-    X(quorix_ext_encode, 3)
+    X(quorix_ext_encode, 3)                                                                                            \
+    X(quorix_ext_read_csv, 3)
 
 #define QX_DECLARE_EXT_ROUTINE(name, n) extern "C" SEXP name(SEXP args);
 QX_EXT_ROUTINES(QX_DECLARE_EXT_ROUTINE)

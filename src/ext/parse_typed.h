@@ -534,17 +534,31 @@ static inline void qx_parse_typed(SEXP x, const qx_reader *r, const qx_parse_opt
     qx_parse_typed_seeing(x, r, o, out, failures, [](const char *, const char *) {});
 }
 
+// Whether the text [f, f + n) of a present element (neither NA nor an `na`
+// text) reads with reader `r`, after trimming under the call's `trim`.
+static inline bool qx_bytes_read_as(const char *f, size_t n, const qx_reader *r, const qx_parse_options *o) {
+    bool ok = false;
+    qx_with_reader(r, o, [&](auto read, auto *type_tag) {
+        std::remove_pointer_t<decltype(type_tag)> v;
+        const auto parse = [&](const char *a, const char *b) { return read(a, b, &v); };
+        const qx_bytes b = {(const uint8_t *)f, n};
+        ok = (o->rules.trim ? qx_apply_rules_bytes<false, true>(nullptr, b, parse)
+                            : qx_apply_rules_bytes<false, false>(nullptr, b, parse)) == QX_ELEMENT_VALUE;
+    });
+    return ok;
+}
+
 // Whether element `at` of x (present: neither NA nor an `na` text) reads
 // with reader `r`. The element is fetched anew and protected while read: a
-// lazy vector may make a fresh string for each access.
+// lazy vector may make a fresh string for each access; a latin1 element is
+// read in its UTF-8 translation, as the rules read it.
 static inline bool qx_element_reads_as(SEXP x, R_xlen_t at, const qx_reader *r, const qx_parse_options *o) {
     SEXP elt = PROTECT(STRING_ELT(x, at));
     const qx_rules bare = {nullptr, o->rules.trim};
     bool ok = false;
-    qx_with_reader(r, o, [&](auto read, auto *type_tag) {
-        std::remove_pointer_t<decltype(type_tag)> v;
-        ok = qx_apply_rules(&bare, elt, [&](const char *f, const char *l) { return read(f, l, &v); }) ==
-             QX_ELEMENT_VALUE;
+    qx_apply_rules(&bare, elt, [&](const char *f, const char *l) {
+        ok = qx_bytes_read_as(f, (size_t)(l - f), r, o);
+        return ok;
     });
     UNPROTECT(1);
     return ok;

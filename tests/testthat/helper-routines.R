@@ -134,7 +134,10 @@ representative_ext_calls <- function() {
     quorix_ext_format_fixed = list(globalenv(), c(0.125, NA, NaN, -Inf), list(digits = 2L)),
     quorix_ext_csv_file = list(globalenv(), tempdir(), list(op = "stat", file = "dir")),
     quorix_ext_encode = list(globalenv(), list(as.raw(1:5), NULL, raw(0)),
-                             list(encoding = "base64", url = TRUE, pad = FALSE))
+                             list(encoding = "base64", url = TRUE, pad = FALSE)),
+    # Literal text of a guessed, a forced and a skipped column and a short row.
+    quorix_ext_read_csv = list(globalenv(), charToRaw("a,b,c\n1,\"x\"\"y\",2024-01-02\n2.5,z\n"),
+                               read_csv_options(c("guess", "character", "skip")))
   )
 }
 
@@ -145,6 +148,20 @@ csv_writer_options <- function(output = "text", rows = c(0, 2)) {
        digits = c(-1L, -1L, 3L), names = c("x", "y", "t"), col_names = c("x", "y", "t"),
        delim = ",", na = "", quote = "needed", eol = "\n", bom = FALSE, tz = "America/New_York",
        native_utf8 = TRUE, file = "t.csv")
+}
+
+# The reader's options for a read of columns of `col_types` (one per field),
+# each overridable by name.
+read_csv_options <- function(col_types, ...) {
+  m <- length(col_types)
+  modifyList(list(op = "read", delim = ",", quote = "\"", comment = "", header = TRUE, skip = 0L,
+                  encoding = "UTF-8", n_max = Inf, skip_empty_rows = TRUE, bad_rows = "problem",
+                  col_types = col_types, col_format = rep(NA_character_, m),
+                  col_tz = rep(NA_character_, m), na = c("", "NA"), trim = TRUE,
+                  guess_integer = FALSE, decimal_mark = ".", grouping_mark = "",
+                  number_grouping_mark = ",", big_integer = "integer64", tz = "UTC",
+                  date_format = NULL, datetime_format = NULL),
+             list(...), keep.null = TRUE)
 }
 
 ext_routines <- local({

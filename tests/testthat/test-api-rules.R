@@ -106,7 +106,10 @@ input_rules <- list(
        accepts = c("1", "data frame")),
   list(fun = "qx_write_csv", must = "a data frame", accepts = "data frame",
        extra = list(file = tempfile(fileext = ".csv"))),
-  list(fun = "qx_format_csv", must = "a data frame", accepts = "data frame")
+  list(fun = "qx_format_csv", must = "a data frame", accepts = "data frame"),
+  # A string is a path: one that does not exist is an I/O error.
+  list(fun = "qx_read_csv", arg = "file", must = "one or more paths, or text marked with I()",
+       accepts = "1")
 )
 
 accepted_key <- function(input) {

@@ -93,6 +93,9 @@ long_loops <- list(
   long_loop("quorix_ext_parse", long_text("wide_years"),
             function(f, x) .External(f, globalenv(), x, parse_options("date"))),
   # A forced double column: one pass that reads every element.
+  # A file of one column of long numbers, as literal text.
+  long_loop("quorix_ext_read_csv", function(n) charToRaw(paste(c("x", long_text("numbers")(n), ""), collapse = "\n")),
+            function(f, x) .External(f, globalenv(), x, read_csv_options("guess")), c(2^19, 2^22)),
   long_loop("quorix_ext_type_convert", long_text("numbers"),
             function(f, x) .External(f, globalenv(), list(x), type_convert_options("double"))),
   long_loop("quorix_ext_format_fixed", long_doubles,

@@ -1,10 +1,10 @@
 # ---- qx_locale()
 
-test_that("a locale holds its five fields, readr's defaults", {
+test_that("a locale holds its six fields, readr's defaults", {
   loc <- qx_locale()
   expect_s3_class(loc, "qx_locale")
   expect_identical(unclass(loc), list(decimal_mark = ".", grouping_mark = "", tz = "UTC",
-                                      date_format = NULL, datetime_format = NULL))
+                                      date_format = NULL, datetime_format = NULL, encoding = "UTF-8"))
   loc <- qx_locale(",", ".", "Europe/Berlin", "%d.%m.%Y", "%d.%m.%Y %H:%M")
   expect_identical(loc$grouping_mark, ".")
   expect_output(print(loc), "time zone:       Europe/Berlin")
@@ -19,7 +19,9 @@ test_that("bad locale fields are errors naming the field", {
     list(args = list(tz = NA_character_), pattern = "`tz` must be a time zone name"),
     list(args = list(tz = c("UTC", "UTC")), pattern = "`tz` must be"),
     list(args = list(date_format = 1), pattern = "`date_format` must be NULL or"),
-    list(args = list(datetime_format = ""), pattern = "`datetime_format` must be NULL or")
+    list(args = list(datetime_format = ""), pattern = "`datetime_format` must be NULL or"),
+    list(args = list(encoding = "no-such-encoding"), pattern = "`encoding` must be an encoding iconv"),
+    list(args = list(encoding = NA_character_), pattern = "`encoding` must be a single string")
   )
   for (case in cases) {
     expect_error(do.call(qx_locale, case$args), case$pattern, class = "quorix_error_arg")
