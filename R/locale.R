@@ -27,15 +27,26 @@
 #'   name such as `"America/New_York"`; `"UTC"` by default.
 #' @param date_format,datetime_format `NULL` (the default) for ISO-8601, or a
 #'   format such as `"%d/%m/%Y"` for dates and date-times written otherwise.
-#' @return An object of class `qx_locale`: a list of the five fields.
+#' @param date_names The language of the names of months and weekdays (and of
+#'   AM/PM) that the formats' `%b`, `%B`, `%a`, `%A` and `%p` read and
+#'   write: a language code of `readr::date_names_langs()` (`"en"`, the
+#'   default, `"fr"`, `"de"`, `"ja"`, ...; the names are readr's), or a
+#'   `readr::date_names()` object of your own. Names are read in any letter
+#'   case, accented and non-Latin letters included (`"FÉVRIER"` is
+#'   `"février"`): each character of a text may be either the lower or the
+#'   upper case form of the name's character. For a language code those forms
+#'   come with the package; for a `date_names()` object they are made by the
+#'   session's [tolower()] and [toupper()].
+#' @return An object of class `qx_locale`: a list of the six fields.
 #' @seealso `readr::locale()`.
 #' @export
 #' @examples
 #' qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
 #' qx_locale(decimal_mark = ",")$grouping_mark
 #' qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
+#' qx_parse_date("3 f\u00e9vrier 2024", format = "%d %B %Y", locale = qx_locale(date_names = "fr"))
 qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_format = NULL,
-                      datetime_format = NULL) {
+                      datetime_format = NULL, date_names = "en") {
   # readr's partner marks: a decimal comma groups with dots, a grouping dot
   # leaves the comma for the decimals.
   if (missing(grouping_mark) && !missing(decimal_mark) && identical(decimal_mark, ",")) {
@@ -48,8 +59,9 @@ qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_f
   check_tz(tz)
   if (!is.null(date_format)) check_format_string(date_format)
   if (!is.null(datetime_format)) check_format_string(datetime_format)
+  date_names <- resolve_date_names(date_names)
   structure(list(decimal_mark = decimal_mark, grouping_mark = enc2utf8(grouping_mark), tz = tz,
-                 date_format = date_format, datetime_format = datetime_format),
+                 date_format = date_format, datetime_format = datetime_format, date_names = date_names),
             class = "qx_locale")
 }
 
@@ -61,7 +73,8 @@ print.qx_locale <- function(x, ...) {
       "  grouping mark:   ", encodeString(x$grouping_mark, quote = "\""), "\n",
       "  time zone:       ", x$tz, "\n",
       "  date format:     ", show(x$date_format), "\n",
-      "  datetime format: ", show(x$datetime_format), "\n", sep = "")
+      "  datetime format: ", show(x$datetime_format), "\n",
+      "  date names:      ", date_names_language(x$date_names), "\n", sep = "")
   invisible(x)
 }
 
