@@ -295,7 +295,10 @@ static inline const qx_compiled_format *qx_compile_format_use_arg(SEXP frame, SE
         if (!qx_take_directive(p, end, &d))
             qx_abort(frame, QX_ABORT_ARG,
                      "`%s` must be a format of the directives %s; \"%.200s\" has the unknown %.*s.", arg, what, f,
-                     p + 1 == end ? 1 : 2, p);
+                     p + 1 == end                 ? 1
+                     : p[1] == 'O' && p + 2 < end ? 3
+                                                  : 2,
+                     p);
         if (d.letter == 'Z' && use == QX_FORMAT_READ)
             qx_abort(frame, QX_ABORT_ARG,
                      "`%s` must be a format of the directives %s; \"%.200s\" has %%Z, a zone's abbreviation, which "
