@@ -97,7 +97,7 @@ type_convert_options <- function(col_types, ...) {
   modifyList(list(col_types = col_types, na = c("", "NA"), trim = TRUE, guess_integer = FALSE,
                   decimal_mark = ".", grouping_mark = "", number_grouping_mark = ",",
                   big_integer = "integer64", tz = "UTC", date_format = NULL, datetime_format = NULL,
-                  col_format = rep(NA_character_, m), col_tz = rep(NA_character_, m)),
+                  col_format = rep(NA_character_, m), col_tz = rep(NA_character_, m), date_names = NULL),
              list(...), keep.null = TRUE)
 }
 
@@ -144,7 +144,8 @@ csv_writer_options <- function(output = "text", rows = c(0, 2)) {
   list(output = output, rows = rows, kinds = c("double", "character", "datetime"),
        digits = c(-1L, -1L, 3L), names = c("x", "y", "t"), col_names = c("x", "y", "t"),
        delim = ",", na = "", quote = "needed", eol = "\n", bom = FALSE, tz = "America/New_York",
-       native_utf8 = TRUE, file = "t.csv")
+       formats = c(NA, NA, "%d/%m/%Y %H:%M:%OS3 %Z"), zones = c(NA, NA, "Australia/Lord_Howe"),
+       date_names = NULL, native_utf8 = TRUE, file = "t.csv")
 }
 
 ext_routines <- local({

@@ -106,12 +106,14 @@ long_loops <- list(
     out <- file_op(path, op = "open", how = "new", gz = FALSE, mode = -1L, fallback = FALSE)
     on.exit(file_op(out, op = "discard"), add = TRUE, after = FALSE)
     options <- csv_writer_options("file", c(0, length(x)))
-    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    options[c("kinds", "digits", "names", "col_names", "formats", "zones")] <-
+      list("double", -1L, "x", NULL, NA_character_, NA_character_)
     .External(f, globalenv(), out, list(x), list(NULL), options)
   }),
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
     options <- csv_writer_options("text", c(0, length(x)))
-    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    options[c("kinds", "digits", "names", "col_names", "formats", "zones")] <-
+      list("double", -1L, "x", NULL, NA_character_, NA_character_)
     .External(f, globalenv(), NULL, list(x), list(NULL), options)
   })
 )
