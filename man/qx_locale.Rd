@@ -9,7 +9,8 @@ qx_locale(
   grouping_mark = "",
   tz = "UTC",
   date_format = NULL,
-  datetime_format = NULL
+  datetime_format = NULL,
+  date_names = "en"
 )
 }
 \arguments{
@@ -35,9 +36,20 @@ name such as \code{"America/New_York"}; \code{"UTC"} by default.}
 
 \item{date_format, datetime_format}{\code{NULL} (the default) for ISO-8601, or a
 format such as \code{"\%d/\%m/\%Y"} for dates and date-times written otherwise.}
+
+\item{date_names}{The language of the names of months and weekdays (and of
+AM/PM) that the formats' \verb{\%b}, \verb{\%B}, \verb{\%a}, \verb{\%A} and \verb{\%p} read and
+write: a language code of \code{readr::date_names_langs()} (\code{"en"}, the
+default, \code{"fr"}, \code{"de"}, \code{"ja"}, ...; the names are readr's), or a
+\code{readr::date_names()} object of your own. Names are read in any letter
+case, accented and non-Latin letters included (\code{"FÉVRIER"} is
+\code{"février"}): each character of a text may be either the lower or the
+upper case form of the name's character. For a language code those forms
+come with the package; for a \code{date_names()} object they are made by the
+session's \code{\link[=tolower]{tolower()}} and \code{\link[=toupper]{toupper()}}.}
 }
 \value{
-An object of class \code{qx_locale}: a list of the five fields.
+An object of class \code{qx_locale}: a list of the six fields.
 }
 \description{
 One object that says how numbers, dates and date-times are written in
@@ -52,6 +64,7 @@ follow \code{readr::locale()}.
 qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
 qx_locale(decimal_mark = ",")$grouping_mark
 qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
+qx_parse_date("3 f\u00e9vrier 2024", format = "\%d \%B \%Y", locale = qx_locale(date_names = "fr"))
 }
 \seealso{
 \code{readr::locale()}.
