@@ -411,9 +411,11 @@ struct qx_tz_abbrev {
     char text[QX_TZ_ABBREV_MAX];
 };
 
-// A direct-mapped cache of abbreviations by the instant's bucket, which a
-// writer of %Z allocates for its call (zeroed: empty intervals).
-static constexpr size_t QX_TZ_ABBREV_SLOTS = 256;
+// A 2-way cache of abbreviations by the instant's bucket (as the offsets'
+// cache: a bucket holding a transition meets two intervals), which a writer
+// of %Z allocates for its call, zeroed (empty intervals): 2 x
+// QX_TZ_ABBREV_SLOTS entries, 2^12 sets covering 540 years of buckets.
+static constexpr size_t QX_TZ_ABBREV_SLOTS = 4096;
 
 // The interval of the zone that holds instant t, with its abbreviation.
 // Returns false when the database fails. No R.
@@ -435,19 +437,20 @@ static constexpr size_t QX_TZ_ABBREV_SLOTS = 256;
 }
 
 // The abbreviation of zone `tz` at instant t (null: "UTC"), through `cache`
-// (QX_TZ_ABBREV_SLOTS entries). Null outside the database's years or when
+// (2 x QX_TZ_ABBREV_SLOTS entries). Null outside the database's years or when
 // the database fails.
 static inline const qx_tz_abbrev *qx_tz_abbrev_at(qx_tz *tz, qx_tz_abbrev *cache, int64_t t) {
     static constexpr qx_tz_abbrev utc = {INT64_MIN, INT64_MAX, 3, {'U', 'T', 'C'}};
     if (!tz) return &utc;
-    qx_tz_abbrev *slot = &cache[(size_t)((uint64_t)(t >> QX_TZ_BUCKET_BITS) & (QX_TZ_ABBREV_SLOTS - 1))];
-    if (t >= slot->lo && t < slot->hi) return slot;
+    qx_tz_abbrev *set = &cache[2 * (size_t)((uint64_t)(t >> QX_TZ_BUCKET_BITS) & (QX_TZ_ABBREV_SLOTS - 1))];
+    if (t >= set[0].lo && t < set[0].hi) return &set[0];
+    if (t >= set[1].lo && t < set[1].hi) return &set[1];
     if (t < QX_TZ_SECONDS_MIN || t > QX_TZ_SECONDS_MAX) return nullptr;
-    if (!qx_tz_abbrev_interval(tz->zone, t, slot)) {
-        slot->lo = slot->hi = 0;
-        return nullptr;
-    }
-    return slot;
+    qx_tz_abbrev found;
+    if (!qx_tz_abbrev_interval(tz->zone, t, &found)) return nullptr;
+    set[1] = set[0]; // way 0 is the more recently filled
+    set[0] = found;
+    return &set[0];
 }
 
 // The text of an infinite instant, as R writes the double ("Inf", "-Inf");
