@@ -87,8 +87,8 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, local
 #' space. Names are English unless `locale` has other `date_names` (see
 #' [qx_locale()]), and are read in any letter case, the longest that matches.
 #' `%Z` (a zone's abbreviation) is written by [qx_format_datetime()] but not
-#' read: an abbreviation names no single offset. A format must read a year. A leap second (`:60`) is read as the first second of the next
-#' minute. The seconds and every fraction digit are rounded once, to the
+#' read: an abbreviation names no single offset. A format must read a year.
+#' A leap second (`:60`) is read as the first second of the next minute. The seconds and every fraction digit are rounded once, to the
 #' double nearest the instant the text writes (ties to even); a double holds
 #' the fraction to about a microsecond for present-day dates.
 #'

@@ -170,8 +170,9 @@
 #' identical(back$price, df$price)
 #' identical(unclass(back$at), unclass(df$at))
 #' cat(qx_format_csv(df, digits = c(price = 2, at = 3), na = "NA"))
-#' cat(qx_format_csv(df, col_types = list(day = qx_col("D", format = "%d %b %Y"),
-#'                                        at = qx_col("T", format = "%d/%m/%Y %H:%M:%OS", tz = "Asia/Kolkata"))))
+#' own <- list(day = qx_col("D", format = "%d %b %Y"),
+#'             at = qx_col("T", format = "%d/%m/%Y %H:%M:%OS", tz = "Asia/Kolkata"))
+#' cat(qx_format_csv(df, col_types = own))
 qx_write_csv <- function(x, file, delim = ",", na = "", quote = c("needed", "all", "none"),
                          col_names = !append, append = FALSE, eol = "\n", digits = NULL,
                          locale = qx_locale(), bom = FALSE, progress = interactive(), col_types = NULL) {
@@ -287,7 +288,9 @@ csv_col_types <- function(col_types, labels, kinds, columns, call) {
   }
   for (name in names(col_types)) {
     j <- which(labels == name)
-    if (length(j) == 0L) abort_arg(sprintf("`col_types` names column `%s`, which `x` does not have.", name), call)
+    if (length(j) == 0L) {
+      abort_arg(sprintf("`col_types` names column `%s`, which `x` does not have.", name), call)
+    }
     spec <- col_types[[name]]
     if (!all(kinds[j] == spec$type)) {
       abort_arg(sprintf("`col_types` gives column `%s` the type %s, but it is %s.", name, spec$type,

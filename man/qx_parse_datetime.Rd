@@ -102,8 +102,8 @@ and literal text; white space in the format matches any run of white
 space. Names are English unless \code{locale} has other \code{date_names} (see
 \code{\link[=qx_locale]{qx_locale()}}), and are read in any letter case, the longest that matches.
 \verb{\%Z} (a zone's abbreviation) is written by \code{\link[=qx_format_datetime]{qx_format_datetime()}} but not
-read: an abbreviation names no single offset. A format must read a year. A leap second (\verb{:60}) is read as the first second of the next
-minute. The seconds and every fraction digit are rounded once, to the
+read: an abbreviation names no single offset. A format must read a year.
+A leap second (\verb{:60}) is read as the first second of the next minute. The seconds and every fraction digit are rounded once, to the
 double nearest the instant the text writes (ties to even); a double holds
 the fraction to about a microsecond for present-day dates.
 

@@ -227,8 +227,9 @@ back <- qx_type_convert(read.csv(path, colClasses = "character", na.strings = NU
 identical(back$price, df$price)
 identical(unclass(back$at), unclass(df$at))
 cat(qx_format_csv(df, digits = c(price = 2, at = 3), na = "NA"))
-cat(qx_format_csv(df, col_types = list(day = qx_col("D", format = "\%d \%b \%Y"),
-                                       at = qx_col("T", format = "\%d/\%m/\%Y \%H:\%M:\%OS", tz = "Asia/Kolkata"))))
+own <- list(day = qx_col("D", format = "\%d \%b \%Y"),
+            at = qx_col("T", format = "\%d/\%m/\%Y \%H:\%M:\%OS", tz = "Asia/Kolkata"))
+cat(qx_format_csv(df, col_types = own))
 }
 \seealso{
 \code{\link[=qx_type_convert]{qx_type_convert()}} to read the text back exactly (after reading

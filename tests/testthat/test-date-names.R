@@ -23,8 +23,9 @@ test_that("names read as readr::parse_date() reads them, in five languages", {
 test_that("names read in any letter case, accented and non-Latin letters included", {
   cases <- data.frame(
     lang = c("fr", "fr", "fr", "de", "ru", "ru", "es", "en"),
-    text = c("3 FÉVRIER 2024", "3 fÉvRiEr 2024", "1 AOÛT 2024", "1 MÄRZ 2024", "1 МАРТА 2024",
-             "1 мАрТа 2024", "1 SEPTIEMBRE 2024", "1 sEpTeMbEr 2024"),
+    text = c("3 F\u00c9VRIER 2024", "3 f\u00c9vRiEr 2024", "1 AO\u00dbT 2024", "1 M\u00c4RZ 2024",
+             "1 \u041c\u0410\u0420\u0422\u0410 2024",
+             "1 \u043c\u0410\u0440\u0422\u0430 2024", "1 SEPTIEMBRE 2024", "1 sEpTeMbEr 2024"),
     date = c("2024-02-03", "2024-02-03", "2024-08-01", "2024-03-01", "2024-03-01", "2024-03-01",
              "2024-09-01", "2024-09-01"))
   for (i in seq_len(nrow(cases))) {
@@ -42,8 +43,8 @@ test_that("names read in any letter case, accented and non-Latin letters include
 
 test_that("a weekday that is not the date's, or another language's name, is a failure", {
   fr <- qx_locale(date_names = "fr")
-  got <- suppressWarnings(qx_parse_date(c("jeudi 29 février 2024", "mercredi 29 février 2024",
-                                          "Thursday 29 février 2024", "jeu. 29 févr. 2024"),
+  got <- suppressWarnings(qx_parse_date(c("jeudi 29 f\u00e9vrier 2024", "mercredi 29 f\u00e9vrier 2024",
+                                          "Thursday 29 f\u00e9vrier 2024", "jeu. 29 f\u00e9vr. 2024"),
                                         format = "%A %d %B %Y", locale = fr))
   expect_identical(qx_problems(got)$index, 2:3)
   expect_identical(without_problems(got), as.Date(c("2024-02-29", NA, NA, "2024-02-29")))
@@ -56,7 +57,7 @@ test_that("%p reads and writes the language's halves of the day", {
   ja <- qx_locale(date_names = "ja")
   x <- as.POSIXct(c("2024-01-01 09:05:00", "2024-01-01 21:05:00"), tz = "UTC")
   text <- qx_format_datetime(x, format = "%Y-%m-%d %I:%M %p", locale = ja)
-  expect_identical(text, c("2024-01-01 09:05 午前", "2024-01-01 09:05 午後"))
+  expect_identical(text, c("2024-01-01 09:05 \u5348\u524d", "2024-01-01 09:05 \u5348\u5f8c"))
   expect_identical(qx_parse_datetime(text, format = "%Y-%m-%d %I:%M %p", locale = ja), x)
 })
 
