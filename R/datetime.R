@@ -46,11 +46,11 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, local
   check_character(x)
   check_na_strings(na)
   check_flag(trim)
-  if (!is.null(format)) check_datetime_format(format)
+  if (!is.null(format)) check_format_string(format)
   locale <- resolve_locale(locale, list(date_format = format))
   if (is.null(locale$date_format)) return(parse_text(x, "date", na, trim, environment(), "dates"))
   parse_datetime_in_zone(x, format = locale$date_format, na = na, trim = trim, call = environment(),
-                         what = "dates", as_date = TRUE)
+                         what = "dates", as_date = TRUE, date_names = locale$date_names)
 }
 
 #' Parse ISO-8601 date-times
@@ -82,10 +82,16 @@ qx_parse_date <- function(x, na = c("", "NA"), trim = TRUE, format = NULL, local
 #' 00-68 are 2000-2068), `%m`, `%d`, `%e` (a day with an optional leading
 #' space), `%j` (day of the year), `%H`, `%I` with `%p` (AM/PM, any case),
 #' `%M`, `%S`, `%OS` (seconds with a fraction of any length, read exactly),
-#' `%z` (`+hhmm`, `+hh:mm` or `Z`), `%b`/`%B` (English month names, full or
-#' three letters, any case), `%%`, and literal text; white space in the
-#' format matches any run of white space. A format must read a year. A leap second (`:60`) is read as the first second of the next
-#' minute. The seconds and every fraction digit are rounded once, to the
+#' `%OSn` (as `%OS`, so a format that writes `n` digits reads its text back),
+#' `%z` (`+hhmm`, `+hh:mm` or `Z`, or with seconds: `+hhmmss`), `%b`/`%B`
+#' (month names, full or abbreviated), `%a`/`%A` (weekday names, full or
+#' abbreviated; a weekday that is not the date's is a failure), `%p`, `%%`,
+#' and literal text; white space in the format matches any run of white
+#' space. Names are English unless `locale` has other `date_names` (see
+#' [qx_locale()]), and are read in any letter case, the longest that matches.
+#' `%Z` (a zone's abbreviation) is written by [qx_format_datetime()] but not
+#' read: an abbreviation names no single offset. A format must read a year.
+#' A leap second (`:60`) is read as the first second of the next minute. The seconds and every fraction digit are rounded once, to the
 #' double nearest the instant the text writes (ties to even); a double holds
 #' the fraction to about a microsecond for present-day dates.
 #'
@@ -145,7 +151,7 @@ qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE, tz = NULL, forma
   check_na_strings(na)
   check_flag(trim)
   if (!is.null(tz)) check_tz(tz)
-  if (!is.null(format)) check_datetime_format(format)
+  if (!is.null(format)) check_format_string(format)
   nonexistent <- choose_default(nonexistent, eval(formals()$nonexistent))
   ambiguous <- choose_default(ambiguous, eval(formals()$ambiguous))
   locale <- resolve_locale(locale, list(tz = tz, datetime_format = format))
@@ -155,7 +161,7 @@ qx_parse_datetime <- function(x, na = c("", "NA"), trim = TRUE, tz = NULL, forma
     return(parse_text(x, "datetime", na, trim, environment(), "date-times"))
   }
   parse_datetime_in_zone(x, locale$tz, nonexistent, ambiguous, locale$datetime_format, na, trim,
-                         call = environment())
+                         call = environment(), date_names = locale$date_names)
 }
 
 #' Break ISO-8601 date-times into fields
@@ -196,8 +202,18 @@ qx_datetime_fields <- function(x, na = c("", "NA"), trim = TRUE) {
 #' `qx_parse_date(qx_format_date(d))` gives `d` back for every whole day count
 #' `d` the formatter accepts.
 #'
+#' With a `format`, each date is written in that strptime-style format
+#' instead, with the directives of [qx_format_datetime()] (a date's time is
+#' 00:00:00 in UTC). [qx_parse_date()] with the same format reads the text
+#' back for years 0 to 9999 whenever the format writes the year and the day
+#' (`%Y` or `%y` with `%m`/`%b`/`%B` and `%d`/`%e`, or `%j`).
+#'
 #' @param x A `Date` vector, or a plain numeric vector of days since
 #'   1970-01-01 (fractions of a day are dropped, rounding down).
+#' @param format `NULL` (the default) for ISO-8601, or a strptime-style format
+#'   such as `"%d/%m/%Y"` or `"%A %e %B %Y"`.
+#' @param locale A [qx_locale()]: its `date_names` are the names `%b`, `%B`,
+#'   `%a` and `%A` write.
 #' @return A character vector as long as `x`, with the names of `x`; `"Inf"`
 #'   and `"-Inf"` for infinite dates (as [format.Date()] writes them, and
 #'   [qx_parse_date()] reads them back); `NA` for `NA`, `NaN` and values whose
@@ -211,8 +227,17 @@ qx_datetime_fields <- function(x, na = c("", "NA"), trim = TRUE) {
 #' @examples
 #' qx_format_date(as.Date(c(leap = "2024-02-29", none = NA)))
 #' qx_format_date(c(0, -1, 2.9, 2932897))
-qx_format_date <- function(x) {
+#' qx_format_date(as.Date("2024-02-29"), format = "%A %e %B %Y, day %j")
+#' qx_format_date(as.Date("2024-02-29"), format = "%a %d %b %Y", locale = qx_locale(date_names = "fr"))
+qx_format_date <- function(x, format = NULL, locale = qx_locale()) {
   check_date_input(x)
+  if (!is.null(format)) {
+    check_format_string(format)
+    locale <- resolve_locale(locale)
+    out <- format_in_format(x, format, "UTC", locale$date_names, days = TRUE, call = environment())
+    names(out) <- names(x)
+    return(out)
+  }
   days <- as.double(unclass(x))
   # Fractions of a day round down, so the last day's fractions are in range
   # too (the entry point tests the range before flooring).
@@ -262,6 +287,25 @@ qx_format_date <- function(x) {
 #'   `attr(x, "tzone")` when that is set and not empty, else `"UTC"`.
 #' @param offset `TRUE` (the default) to write the offset (`Z` in UTC),
 #'   `FALSE` for the bare local time.
+#' @param format `NULL` (the default) for ISO-8601 as above, or a
+#'   strptime-style format to write the local time in `tz` with instead
+#'   (`digits` and `offset` are then unused). The directives are those the
+#'   parsers read, as [format.POSIXct()] writes them: `%Y` (at least four
+#'   digits, `-` before a negative year), `%y`, `%m`, `%d`, `%e` (a space
+#'   before one digit), `%j` (three digits), `%H`, `%I` (01-12), `%p`, `%M`,
+#'   `%S` (whole seconds), `%OS` (the seconds and the exact fraction, as the
+#'   default text writes it: none for a whole second), `%OSn` (`n` from 0 to 9
+#'   fraction digits, truncated as [format.POSIXct()] does, never rounded up
+#'   into the next second), `%z` (`+hhmm`, or `+hhmmss` for an offset with
+#'   seconds), `%Z` (the zone's abbreviation, such as `"EST"` or `"EDT"`),
+#'   `%b`/`%B` and `%a`/`%A` (the abbreviated and full month and weekday
+#'   names), `%%`; any other character is written as itself. The format is
+#'   compiled once per call. [qx_parse_datetime()] with the same format and
+#'   zone reads the text back (for `%OS`, exactly) whenever the format writes
+#'   the date, the time of day and, where a wall time repeats, the offset;
+#'   `%Z` is written only.
+#' @param locale A [qx_locale()]: its `date_names` are the names `%b`, `%B`,
+#'   `%a`, `%A` and `%p` write (`tz` is not taken from it).
 #' @return A character vector as long as `x`, with the names of `x`; `"Inf"`
 #'   and `"-Inf"` for infinite instants (as [format.POSIXct()] writes them,
 #'   and [qx_parse_datetime()] reads them back); `NA` for `NA`, `NaN` and
@@ -284,7 +328,11 @@ qx_format_date <- function(x) {
 #' qx_format_datetime(t, tz = "Asia/Kolkata", offset = FALSE)
 #' # Local mean time: the offset has seconds
 #' qx_format_datetime(as.POSIXct("1900-01-01", tz = "UTC"), tz = "Europe/Amsterdam")
-qx_format_datetime <- function(x, digits = NULL, tz = default_tz(x), offset = TRUE) {
+#' # In a format of your own, in any zone and language
+#' qx_format_datetime(t, format = "%d/%m/%Y %I:%M:%OS3 %p %Z", tz = "America/New_York")
+#' qx_format_datetime(t, format = "%A %e %B %Y %H:%M", locale = qx_locale(date_names = "de"))
+qx_format_datetime <- function(x, digits = NULL, tz = default_tz(x), offset = TRUE, format = NULL,
+                               locale = qx_locale()) {
   check_datetime_input(x)
   if (!is.null(digits)) {
     check_number_choice(digits, 0:9, "NULL or a whole number from 0 to 9")
@@ -293,10 +341,26 @@ qx_format_datetime <- function(x, digits = NULL, tz = default_tz(x), offset = TR
   check_flag(offset)
   keep <- names(x)
   if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)
-  out <- .External(quorix_ext_format_datetime, environment(), as.double(unclass(x)),
-                   list(digits = if (!is.null(digits)) as.integer(digits), tz = tz, offset = offset))
+  if (!is.null(format)) {
+    check_format_string(format)
+    locale <- resolve_locale(locale)
+    out <- format_in_format(x, format, tz, locale$date_names, days = FALSE, call = environment())
+  } else {
+    out <- .External(quorix_ext_format_datetime, environment(), as.double(unclass(x)),
+                     list(digits = if (!is.null(digits)) as.integer(digits), tz = tz, offset = offset,
+                          format = NULL))
+  }
   names(out) <- keep
   out
+}
+
+# The texts of x (day counts with `days`, else instants written in `tz`) in
+# the strptime-style `format`, judged and compiled natively once, with the
+# names `date_names` (a locale's).
+format_in_format <- function(x, format, tz, date_names, days, call) {
+  .External(quorix_ext_format_datetime, call, as.double(unclass(x)),
+            list(digits = NULL, tz = tz, offset = TRUE, format = enc2utf8(format),
+                 date_names = date_names, days = days))
 }
 
 # The zone a date-time is shown in: its "tzone" attribute when set and not

@@ -27,6 +27,21 @@
 #'   name such as `"America/New_York"`; `"UTC"` by default.
 #' @param date_format,datetime_format `NULL` (the default) for ISO-8601, or a
 #'   format such as `"%d/%m/%Y"` for dates and date-times written otherwise.
+#' @param date_names The language of the names of months and weekdays (and of
+#'   AM/PM) that the formats' `%b`, `%B`, `%a`, `%A` and `%p` read and
+#'   write: a language code of `readr::date_names_langs()` (`"en"`, the
+#'   default, `"fr"`, `"de"`, `"ja"`, ...; the names are readr's), or a
+#'   `readr::date_names()` object of your own. Names are read in any letter
+#'   case, accented and non-Latin letters included (`"FÉVRIER"` is
+#'   `"février"`): each character of a text may be either the lower or the
+#'   upper case form of the name's character. For a language code those forms
+#'   come with the package; for a `date_names()` object they are made by the
+#'   session's [tolower()] and [toupper()].
+#' @param encoding The encoding of the text [qx_read_csv()] reads: `"UTF-8"`
+#'   (the default), `"latin1"`, or any other name [iconv()] knows, such as
+#'   `"windows-1252"`; text columns and names are made UTF-8 (latin1 strings
+#'   are marked as such, which R translates when needed). Numbers, dates and
+#'   date-times are ASCII in every one of these and are read from the bytes.
 #' @section readr's locales:
 #' Every function that takes `locale` also takes a `readr::locale()`, read
 #' as the `qx_locale()` of its marks, zone and date format: readr's partner
@@ -35,22 +50,18 @@
 #' readr reads it anywhere: `"1,5"` stays text rather than becoming 15).
 #' readr's automatic formats `"%AD"` and `"%AT"` mean ISO-8601, and its zone
 #' `""` the session's zone (`Sys.timezone()`). Its encoding is the
-#' encoding of the files [qx_read_csv()] reads. The time format and readr's
-#' month and day names are not used.
-#' @param encoding The encoding of the text [qx_read_csv()] reads: `"UTF-8"`
-#'   (the default), `"latin1"`, or any other name [iconv()] knows, such as
-#'   `"windows-1252"`; text columns and names are made UTF-8 (latin1 strings
-#'   are marked as such, which R translates when needed). Numbers, dates and
-#'   date-times are ASCII in every one of these and are read from the bytes.
-#' @return An object of class `qx_locale`: a list of the six fields.
+#' encoding of the files [qx_read_csv()] reads. Its month and day names are
+#' the `date_names`; its time format is not used.
+#' @return An object of class `qx_locale`: a list of the seven fields.
 #' @seealso `readr::locale()`.
 #' @export
 #' @examples
 #' qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
 #' qx_locale(decimal_mark = ",")$grouping_mark
 #' qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
+#' qx_parse_date("3 f\u00e9vrier 2024", format = "%d %B %Y", locale = qx_locale(date_names = "fr"))
 qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_format = NULL,
-                      datetime_format = NULL, encoding = "UTF-8") {
+                      datetime_format = NULL, date_names = "en", encoding = "UTF-8") {
   # readr's partner marks: a decimal comma groups with dots, a grouping dot
   # leaves the comma for the decimals.
   if (missing(grouping_mark) && !missing(decimal_mark) && identical(decimal_mark, ",")) {
@@ -63,9 +74,11 @@ qx_locale <- function(decimal_mark = ".", grouping_mark = "", tz = "UTC", date_f
   check_tz(tz)
   if (!is.null(date_format)) check_format_string(date_format)
   if (!is.null(datetime_format)) check_format_string(datetime_format)
+  date_names <- resolve_date_names(date_names)
   check_encoding(encoding)
   structure(list(decimal_mark = decimal_mark, grouping_mark = enc2utf8(grouping_mark), tz = tz,
-                 date_format = date_format, datetime_format = datetime_format, encoding = encoding),
+                 date_format = date_format, datetime_format = datetime_format, date_names = date_names,
+                 encoding = encoding),
             class = "qx_locale")
 }
 
@@ -78,6 +91,7 @@ print.qx_locale <- function(x, ...) {
       "  time zone:       ", x$tz, "\n",
       "  date format:     ", show(x$date_format), "\n",
       "  datetime format: ", show(x$datetime_format), "\n",
+      "  date names:      ", date_names_language(x$date_names), "\n",
       "  encoding:        ", if (is.null(x$encoding)) "UTF-8" else x$encoding, "\n", sep = "")
   invisible(x)
 }

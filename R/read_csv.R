@@ -148,7 +148,8 @@ qx_read_csv <- function(file, delim = NULL, quote = "\"", col_names = TRUE, col_
                              decimal_mark = locale$decimal_mark, grouping_mark = locale$grouping_mark,
                              number_grouping_mark = number_grouping_mark(locale),
                              big_integer = big_integer, tz = locale$tz,
-                             date_format = locale$date_format, datetime_format = locale$datetime_format))
+                             date_format = locale$date_format, datetime_format = locale$datetime_format,
+                             date_names = locale$date_names))
 
   parts <- vector("list", length(sources))
   for (k in seq_along(sources)) {

@@ -12,22 +12,25 @@
 NULL
 
 # Instants of the texts `x` (a character vector, already checked): ISO-8601
-# when `format` is NULL, else text in that strptime-style format; text
+# when `format` is NULL, else text in that strptime-style format (judged
+# natively: the format compiler names what it refuses); text
 # without an offset is wall time in `tz`, under the policies `nonexistent`
-# and `ambiguous` (single strings, matched natively). `na` and `trim` as for
+# and `ambiguous` (single strings, matched natively), the names of months
+# and weekdays `date_names` (a locale's; NULL for English). `na` and `trim` as for
 # every parser, applied natively in the same pass. Returns a POSIXct in `tz`
 # with the names of `x`, or with `as_date` the dates as written (`tz` and the
 # policies unused); failures, wall times the policies leave NA included, are
 # reported with report_problems() (`what` names the values).
 parse_datetime_in_zone <- function(x, tz = "UTC", nonexistent = "NA", ambiguous = "earliest",
                                    format = NULL, na = c("", "NA"), trim = TRUE, call,
-                                   what = "date-times", as_date = FALSE) {
+                                   what = "date-times", as_date = FALSE, date_names = NULL) {
   check_tz(tz, call = call)
   check_policy(nonexistent, "nonexistent", call)
   check_policy(ambiguous, "ambiguous", call)
-  if (!is.null(format)) check_datetime_format(format, call = call)
+  if (!is.null(format)) check_format_string(format, call = call)
   got <- .External(quorix_ext_parse_datetime_tz, call, x,
-                   list(tz = tz, nonexistent = nonexistent, ambiguous = ambiguous, format = format,
+                   list(tz = tz, nonexistent = nonexistent, ambiguous = ambiguous,
+                        format = if (!is.null(format)) enc2utf8(format), date_names = date_names,
                         na = na, trim = trim, as_date = as_date))
   value <- got$value
   failed <- got$failed
@@ -43,7 +46,7 @@ check_policies <- function(nonexistent, ambiguous, call) {
   check_policy(ambiguous, "ambiguous", call)
   .External(quorix_ext_parse_datetime_tz, call, character(0),
             list(tz = "UTC", nonexistent = nonexistent, ambiguous = ambiguous, format = NULL,
-                 na = character(0), trim = FALSE, as_date = FALSE))
+                 date_names = NULL, na = character(0), trim = FALSE, as_date = FALSE))
   invisible()
 }
 
@@ -52,21 +55,5 @@ check_policies <- function(nonexistent, ambiguous, call) {
 check_policy <- function(x, arg, call) {
   if (!is_plain(x, is.character) || length(x) != 1L || is.na(x)) {
     abort_arg(sprintf("`%s` must be a single string, not %s.", arg, describe_scalar(x)), call)
-  }
-}
-
-# A format string the native matcher knows: every "%" starts one of the
-# directives it reads.
-check_datetime_format <- function(x, arg = rlang::caller_arg(x), call = rlang::caller_env()) {
-  check_format_string(x, arg = arg, call = call)
-  directives <- regmatches(x, gregexpr("%(O.|.|$)", x, perl = TRUE))[[1]]
-  known <- c("%Y", "%y", "%m", "%d", "%e", "%j", "%H", "%I", "%p", "%M", "%S", "%OS", "%z",
-             "%b", "%B", "%%")
-  bad <- setdiff(directives, known)
-  if (length(bad) > 0L || !any(directives %in% c("%Y", "%y"))) {
-    abort_arg(sprintf(paste0("`%s` must be a format of the directives %s with a year (%%Y or %%y); ",
-                             "%s %s."), arg, paste(known, collapse = " "), describe_scalar(x),
-                      if (length(bad) > 0L) sprintf("has the unknown %s", bad[1]) else "has no year"),
-              call)
   }
 }

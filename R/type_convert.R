@@ -253,7 +253,7 @@ qx_type_convert <- function(x, na = c("", "NA"), trim = TRUE, guess_integer = FA
                               number_grouping_mark = number_grouping_mark(locale),
                               big_integer = big_integer, tz = locale$tz,
                               date_format = locale$date_format, datetime_format = locale$datetime_format,
-                              col_format = own$format, col_tz = own$tz))
+                              col_format = own$format, col_tz = own$tz, date_names = locale$date_names))
   columns[text] <- converted$values
   types <- converted$types
   failed <- list()

@@ -37,6 +37,14 @@
 #'   does not apply.
 #' * `integer64` (bit64): its exact digits; another `difftime`: its numbers
 #'   in its own units.
+#' * A date or date-time column given a [qx_col()] in `col_types` is written
+#'   with that column's own `format` (as [qx_format_date()] and
+#'   [qx_format_datetime()] write it, in `locale$date_names`) and, for a
+#'   date-time, in its own `tz`; the same `col_types` reads the text back
+#'   with [qx_type_convert()] (a format that [qx_col()] takes is one the
+#'   readers read, so `%Z`, which is written only, is not among them). A
+#'   value in a format is a text field, quoted when its text needs it (see
+#'   Quoting).
 #'
 #' `NA` of every type is written as `na`, except in a table of one column
 #' with the default `na = ""`, where it is written `NA`: an empty line would
@@ -145,6 +153,11 @@
 #'   whatever the locale says (see Columns).
 #' @param bom `TRUE` to begin the file with the UTF-8 byte-order mark, which
 #'   some spreadsheet programs need to read UTF-8.
+#' @param col_types `NULL`, or a list of [qx_col()] named by date and
+#'   date-time columns: the format and zone each is written in (see
+#'   Columns), such as `list(when = qx_col("T", format = "%d/%m/%Y %H:%M",
+#'   tz = "Europe/Paris"))`. The type must be the column's (`"date"` for a
+#'   `Date`, `"datetime"` for a `POSIXct`).
 #' @param progress `TRUE` to show a progress bar (with the cli package) on a
 #'   write that takes more than about two seconds; by default when R is
 #'   interactive.
@@ -179,12 +192,15 @@
 #' identical(back$price, df$price)
 #' identical(unclass(back$at), unclass(df$at))
 #' cat(qx_format_csv(df, digits = c(price = 2, at = 3), na = "NA"))
+#' own <- list(day = qx_col("D", format = "%d %b %Y"),
+#'             at = qx_col("T", format = "%d/%m/%Y %H:%M:%OS", tz = "Asia/Kolkata"))
+#' cat(qx_format_csv(df, col_types = own))
 qx_write_csv <- function(x, file, delim = ",", na = "", quote = c("needed", "all", "none"),
                          col_names = !append, append = FALSE, eol = "\n", digits = NULL,
-                         locale = qx_locale(), bom = FALSE, progress = interactive()) {
+                         locale = qx_locale(), bom = FALSE, progress = interactive(), col_types = NULL) {
   call <- environment()
   check_flag(append)
-  plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
+  plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call, col_types)
   connection <- inherits(file, "connection")
   if (!connection) check_output_path(file, call = call)
   check_flag(progress)
@@ -207,9 +223,9 @@ qx_write_csv <- function(x, file, delim = ",", na = "", quote = c("needed", "all
 #' @export
 qx_format_csv <- function(x, delim = ",", na = "", quote = c("needed", "all", "none"),
                           col_names = TRUE, eol = "\n", digits = NULL, locale = qx_locale(),
-                          bom = FALSE) {
+                          bom = FALSE, col_types = NULL) {
   call <- environment()
-  plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call)
+  plan <- csv_plan(x, delim, na, quote, col_names, eol, digits, locale, bom, call, col_types)
   csv_check_text(plan, call)
   csv_write(plan, "text", NULL, c(0, plan$n_row), TRUE, call)
 }
@@ -219,7 +235,7 @@ qx_format_csv <- function(x, delim = ",", na = "", quote = c("needed", "all", "n
 # Everything the native writer needs, every argument checked: the columns as
 # the writer reads them, their factor levels, their names, and the writer's
 # options by name (the column kinds, decimals and names among them).
-csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, call) {
+csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, call, col_types = NULL) {
   if (!is.data.frame(x)) abort_must("x", "a data frame", x, call)
   check_delim(delim, call = call)
   check_csv_na(na, delim, call)
@@ -251,8 +267,10 @@ csv_plan <- function(x, delim, na, quote, col_names, eol, digits, locale, bom, c
   # A one-column table writes a missing value as NA when `na` is empty: an
   # empty line would be skipped by readers, and the row lost.
   na_text <- if (n_col == 1L && !nzchar(na)) "NA" else na
+  own <- csv_col_types(col_types, labels, kinds, columns, call)
   list(columns = unname(columns), levels = levels, n_row = n_row, bom = bom,
        options = list(kinds = kinds, digits = csv_digits(digits, labels, kinds, columns, call),
+                      formats = own$format, zones = own$tz, date_names = locale$date_names,
                       names = labels, col_names = if (col_names) labels, delim = delim,
                       na = na_text, quote = quote, eol = eol, bom = bom, tz = locale$tz,
                       native_utf8 = isTRUE(l10n_info()[["UTF-8"]])))
@@ -281,6 +299,35 @@ csv_column_kind <- function(col, label, n_row, call) {
                  character = "character", NULL)
   if (is.null(kind)) refuse("The writer takes logical, integer, double, character, factor, Date, POSIXct, hms, difftime and integer64 columns.")
   kind
+}
+
+# The formats and zones of their own that `col_types` (NULL, or a list of
+# qx_col() named by date and date-time columns, as the readers take it) gives
+# columns: character vectors, NA where a column has none. The formats are
+# judged natively, naming `col_types`.
+csv_col_types <- function(col_types, labels, kinds, columns, call) {
+  out <- list(format = rep(NA_character_, length(kinds)), tz = rep(NA_character_, length(kinds)))
+  if (is.null(col_types)) return(out)
+  if (!is.list(col_types) || inherits(col_types, "qx_col") || is.null(names(col_types)) ||
+      any(!nzchar(names(col_types))) ||
+      !all(vapply(col_types, inherits, logical(1), what = "qx_col"))) {
+    abort_arg(sprintf("`col_types` must be NULL or a list of qx_col() named by columns, not %s.",
+                      describe_type(col_types)), call)
+  }
+  for (name in names(col_types)) {
+    j <- which(labels == name)
+    if (length(j) == 0L) {
+      abort_arg(sprintf("`col_types` names column `%s`, which `x` does not have.", name), call)
+    }
+    spec <- col_types[[name]]
+    if (!all(kinds[j] == spec$type)) {
+      abort_arg(sprintf("`col_types` gives column `%s` the type %s, but it is %s.", name, spec$type,
+                        describe_type(columns[[j[1]]])), call)
+    }
+    if (!is.null(spec$format)) out$format[j] <- enc2utf8(spec$format)
+    if (!is.null(spec$tz)) out$tz[j] <- spec$tz
+  }
+  out
 }
 
 # Fixed decimals per column: -1 (exact) unless `digits` asks.

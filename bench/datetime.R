@@ -32,12 +32,21 @@ z_file <- one_column_file(z_text)
 offset_file <- one_column_file(offset_text)
 fread_col <- function(f) fread(f, sep = ",", header = TRUE, showProgress = FALSE)[[1]]
 
+# Formats of one's own: every kind of directive, names and the zone's
+# abbreviation included (whole seconds, which every peer writes alike).
+custom_format <- "%a %d %b %Y %I:%M:%S %p %Z"
+date_custom_format <- "%A %e %B %Y, day %j"
+ny <- .POSIXct(floor(secs), tz = "America/New_York")
+
 # The timed expressions must agree before they are timed.
 stopifnot(
   identical(as.numeric(qx_parse_date(date_text)), as.numeric(as.Date(date_text))),
   isTRUE(all.equal(as.numeric(qx_parse_datetime(z_text)), as.numeric(ymd_hms(z_text)))),
   isTRUE(all.equal(as.numeric(qx_parse_datetime(offset_text)), as.numeric(ymd_hms(offset_text)))),
-  identical(qx_format_date(days), format(days))
+  identical(qx_format_date(days), format(days)),
+  identical(qx_format_datetime(ny[1:1e4], format = custom_format), format(ny[1:1e4], custom_format)),
+  identical(qx_format_date(days[1:1e4], format = date_custom_format),
+            date_format(days[1:1e4], format = date_custom_format))
 )
 
 tables <- list(
@@ -76,6 +85,16 @@ tables <- list(
     quorix_format_date = quote(qx_format_date(days)),
     format_Date = quote(format(days)),
     clock_date_format = quote(date_format(days))
+  ), n, min_iterations = 5),
+  bench_dataset(paste("format 1e6 POSIXct in", custom_format, "(New York)"), list(
+    quorix_format_datetime_format = quote(qx_format_datetime(ny, format = custom_format)),
+    format_POSIXct = quote(format(ny, custom_format)),
+    clock_date_format = quote(date_format(ny, format = custom_format, abbreviate_zone = TRUE))
+  ), n, min_iterations = 5),
+  bench_dataset(paste("format 1e6 Date in", date_custom_format), list(
+    quorix_format_date_format = quote(qx_format_date(days, format = date_custom_format)),
+    format_Date = quote(format(days, date_custom_format)),
+    clock_date_format = quote(date_format(days, format = date_custom_format))
   ), n, min_iterations = 5)
 )
 res <- print_bench(tables, "ISO-8601 dates and date-times")

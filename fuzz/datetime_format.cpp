@@ -12,7 +12,9 @@
 //   - the loose ISO reader on the text keeps the same field ranges, and
 //     agrees with the strict parser wherever that one reads the whole text;
 //   - seconds plus any fraction the matchers found equal strtod() of the
-//     exact decimal when the seconds are not negative.
+//     exact decimal when the seconds are not negative;
+//   - the record written in the format (compiled for writing) fits the
+//     writer's bound exactly allocated, and a text cut short is its prefix.
 #include "fuzz.h"
 
 #include "core/datetime_format.h"
@@ -84,6 +86,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             back.has_offset = r.has_offset;
             back.offset = r.offset;
             FUZZ_CHECK(same(back, r));
+        }
+    }
+
+    // The writer stays inside its bound, and cuts as snprintf() does.
+    if (st == QX_OK && fmt.n <= 64) {
+        qx_format_step ws[64];
+        qx_compiled_format w;
+        if (qx_compile_format_for(fb, fe, QX_FORMAT_WRITE, ws, 64, &w) == QX_OK) {
+            const uint32_t flen = f.begin ? (uint32_t)(f.end - f.begin) : 0;
+            const qx_format_extras ex = {{f.begin ? f.begin : "", flen}, {"ABC", 3}};
+            const size_t bound = qx_format_output_bound(&w, flen, 3);
+            char *whole = (char *)malloc(bound + 1);
+            const size_t len = qx_write_datetime_format(whole, bound, &w, &r, &ex);
+            FUZZ_CHECK(len <= bound);
+            char *cut = (char *)malloc(len / 2 + 1);
+            FUZZ_CHECK(qx_write_datetime_format(cut, len / 2, &w, &r, &ex) == len);
+            FUZZ_CHECK(memcmp(cut, whole, len / 2) == 0);
+            free(cut);
+            free(whole);
         }
     }
 

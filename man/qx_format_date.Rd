@@ -4,11 +4,17 @@
 \alias{qx_format_date}
 \title{Format dates as ISO-8601 text}
 \usage{
-qx_format_date(x)
+qx_format_date(x, format = NULL, locale = qx_locale())
 }
 \arguments{
 \item{x}{A \code{Date} vector, or a plain numeric vector of days since
 1970-01-01 (fractions of a day are dropped, rounding down).}
+
+\item{format}{\code{NULL} (the default) for ISO-8601, or a strptime-style format
+such as \code{"\%d/\%m/\%Y"} or \code{"\%A \%e \%B \%Y"}.}
+
+\item{locale}{A \code{\link[=qx_locale]{qx_locale()}}: its \code{date_names} are the names \verb{\%b}, \verb{\%B},
+\verb{\%a} and \verb{\%A} write.}
 }
 \value{
 A character vector as long as \code{x}, with the names of \code{x}; \code{"Inf"}
@@ -25,6 +31,12 @@ expanded form.
 \code{\link[=qx_parse_date]{qx_parse_date()}} reads every text this function writes, so
 \code{qx_parse_date(qx_format_date(d))} gives \code{d} back for every whole day count
 \code{d} the formatter accepts.
+
+With a \code{format}, each date is written in that strptime-style format
+instead, with the directives of \code{\link[=qx_format_datetime]{qx_format_datetime()}} (a date's time is
+00:00:00 in UTC). \code{\link[=qx_parse_date]{qx_parse_date()}} with the same format reads the text
+back for years 0 to 9999 whenever the format writes the year and the day
+(\verb{\%Y} or \verb{\%y} with \verb{\%m}/\verb{\%b}/\verb{\%B} and \verb{\%d}/\verb{\%e}, or \verb{\%j}).
 }
 \section{Errors}{
 
@@ -35,6 +47,8 @@ date-time (\code{POSIXct}, \code{POSIXlt}) is sent to \code{\link[=qx_format_dat
 \examples{
 qx_format_date(as.Date(c(leap = "2024-02-29", none = NA)))
 qx_format_date(c(0, -1, 2.9, 2932897))
+qx_format_date(as.Date("2024-02-29"), format = "\%A \%e \%B \%Y, day \%j")
+qx_format_date(as.Date("2024-02-29"), format = "\%a \%d \%b \%Y", locale = qx_locale(date_names = "fr"))
 }
 \seealso{
 \code{\link[=qx_parse_date]{qx_parse_date()}} for the way back, \code{\link[=qx_format_datetime]{qx_format_datetime()}} for

@@ -4,7 +4,14 @@
 \alias{qx_format_datetime}
 \title{Format date-times as ISO-8601 text}
 \usage{
-qx_format_datetime(x, digits = NULL, tz = default_tz(x), offset = TRUE)
+qx_format_datetime(
+  x,
+  digits = NULL,
+  tz = default_tz(x),
+  offset = TRUE,
+  format = NULL,
+  locale = qx_locale()
+)
 }
 \arguments{
 \item{x}{A \code{POSIXct} or \code{POSIXlt} vector, or a plain numeric vector of
@@ -18,6 +25,27 @@ from 0 to 9: the number of fraction digits.}
 
 \item{offset}{\code{TRUE} (the default) to write the offset (\code{Z} in UTC),
 \code{FALSE} for the bare local time.}
+
+\item{format}{\code{NULL} (the default) for ISO-8601 as above, or a
+strptime-style format to write the local time in \code{tz} with instead
+(\code{digits} and \code{offset} are then unused). The directives are those the
+parsers read, as \code{\link[=format.POSIXct]{format.POSIXct()}} writes them: \verb{\%Y} (at least four
+digits, \code{-} before a negative year), \verb{\%y}, \verb{\%m}, \verb{\%d}, \verb{\%e} (a space
+before one digit), \verb{\%j} (three digits), \verb{\%H}, \verb{\%I} (01-12), \verb{\%p}, \verb{\%M},
+\verb{\%S} (whole seconds), \verb{\%OS} (the seconds and the exact fraction, as the
+default text writes it: none for a whole second), \verb{\%OSn} (\code{n} from 0 to 9
+fraction digits, truncated as \code{\link[=format.POSIXct]{format.POSIXct()}} does, never rounded up
+into the next second), \verb{\%z} (\code{+hhmm}, or \code{+hhmmss} for an offset with
+seconds), \verb{\%Z} (the zone's abbreviation, such as \code{"EST"} or \code{"EDT"}),
+\verb{\%b}/\verb{\%B} and \verb{\%a}/\verb{\%A} (the abbreviated and full month and weekday
+names), \code{\%\%}; any other character is written as itself. The format is
+compiled once per call. \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} with the same format and
+zone reads the text back (for \verb{\%OS}, exactly) whenever the format writes
+the date, the time of day and, where a wall time repeats, the offset;
+\verb{\%Z} is written only.}
+
+\item{locale}{A \code{\link[=qx_locale]{qx_locale()}}: its \code{date_names} are the names \verb{\%b}, \verb{\%B},
+\verb{\%a}, \verb{\%A} and \verb{\%p} write (\code{tz} is not taken from it).}
 }
 \value{
 A character vector as long as \code{x}, with the names of \code{x}; \code{"Inf"}
@@ -72,6 +100,9 @@ qx_format_datetime(t, tz = "America/New_York")
 qx_format_datetime(t, tz = "Asia/Kolkata", offset = FALSE)
 # Local mean time: the offset has seconds
 qx_format_datetime(as.POSIXct("1900-01-01", tz = "UTC"), tz = "Europe/Amsterdam")
+# In a format of your own, in any zone and language
+qx_format_datetime(t, format = "\%d/\%m/\%Y \%I:\%M:\%OS3 \%p \%Z", tz = "America/New_York")
+qx_format_datetime(t, format = "\%A \%e \%B \%Y \%H:\%M", locale = qx_locale(date_names = "de"))
 }
 \seealso{
 \code{\link[=qx_parse_datetime]{qx_parse_datetime()}} for the way back, \code{\link[=qx_format_date]{qx_format_date()}} for

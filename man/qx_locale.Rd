@@ -10,6 +10,7 @@ qx_locale(
   tz = "UTC",
   date_format = NULL,
   datetime_format = NULL,
+  date_names = "en",
   encoding = "UTF-8"
 )
 }
@@ -37,6 +38,17 @@ name such as \code{"America/New_York"}; \code{"UTC"} by default.}
 \item{date_format, datetime_format}{\code{NULL} (the default) for ISO-8601, or a
 format such as \code{"\%d/\%m/\%Y"} for dates and date-times written otherwise.}
 
+\item{date_names}{The language of the names of months and weekdays (and of
+AM/PM) that the formats' \verb{\%b}, \verb{\%B}, \verb{\%a}, \verb{\%A} and \verb{\%p} read and
+write: a language code of \code{readr::date_names_langs()} (\code{"en"}, the
+default, \code{"fr"}, \code{"de"}, \code{"ja"}, ...; the names are readr's), or a
+\code{readr::date_names()} object of your own. Names are read in any letter
+case, accented and non-Latin letters included (\code{"FÉVRIER"} is
+\code{"février"}): each character of a text may be either the lower or the
+upper case form of the name's character. For a language code those forms
+come with the package; for a \code{date_names()} object they are made by the
+session's \code{\link[=tolower]{tolower()}} and \code{\link[=toupper]{toupper()}}.}
+
 \item{encoding}{The encoding of the text \code{\link[=qx_read_csv]{qx_read_csv()}} reads: \code{"UTF-8"}
 (the default), \code{"latin1"}, or any other name \code{\link[=iconv]{iconv()}} knows, such as
 \code{"windows-1252"}; text columns and names are made UTF-8 (latin1 strings
@@ -44,7 +56,7 @@ are marked as such, which R translates when needed). Numbers, dates and
 date-times are ASCII in every one of these and are read from the bytes.}
 }
 \value{
-An object of class \code{qx_locale}: a list of the six fields.
+An object of class \code{qx_locale}: a list of the seven fields.
 }
 \description{
 One object that says how numbers, dates and date-times are written in
@@ -64,14 +76,15 @@ grouping mark is still read only between groups of three digits, where
 readr reads it anywhere: \code{"1,5"} stays text rather than becoming 15).
 readr's automatic formats \code{"\%AD"} and \code{"\%AT"} mean ISO-8601, and its zone
 \code{""} the session's zone (\code{Sys.timezone()}). Its encoding is the
-encoding of the files \code{\link[=qx_read_csv]{qx_read_csv()}} reads. The time format and readr's
-month and day names are not used.
+encoding of the files \code{\link[=qx_read_csv]{qx_read_csv()}} reads. Its month and day names are
+the \code{date_names}; its time format is not used.
 }
 
 \examples{
 qx_locale(decimal_mark = ",", grouping_mark = ".", tz = "Europe/Berlin")
 qx_locale(decimal_mark = ",")$grouping_mark
 qx_locale(decimal_mark = ",", grouping_mark = "\u202f")
+qx_parse_date("3 f\u00e9vrier 2024", format = "\%d \%B \%Y", locale = qx_locale(date_names = "fr"))
 }
 \seealso{
 \code{readr::locale()}.

@@ -95,10 +95,16 @@ match that strptime-style format whole: \verb{\%Y} (1-4 digits), \verb{\%y} (2 d
 00-68 are 2000-2068), \verb{\%m}, \verb{\%d}, \verb{\%e} (a day with an optional leading
 space), \verb{\%j} (day of the year), \verb{\%H}, \verb{\%I} with \verb{\%p} (AM/PM, any case),
 \verb{\%M}, \verb{\%S}, \verb{\%OS} (seconds with a fraction of any length, read exactly),
-\verb{\%z} (\code{+hhmm}, \code{+hh:mm} or \code{Z}), \verb{\%b}/\verb{\%B} (English month names, full or
-three letters, any case), \code{\%\%}, and literal text; white space in the
-format matches any run of white space. A format must read a year. A leap second (\verb{:60}) is read as the first second of the next
-minute. The seconds and every fraction digit are rounded once, to the
+\verb{\%OSn} (as \verb{\%OS}, so a format that writes \code{n} digits reads its text back),
+\verb{\%z} (\code{+hhmm}, \code{+hh:mm} or \code{Z}, or with seconds: \code{+hhmmss}), \verb{\%b}/\verb{\%B}
+(month names, full or abbreviated), \verb{\%a}/\verb{\%A} (weekday names, full or
+abbreviated; a weekday that is not the date's is a failure), \verb{\%p}, \code{\%\%},
+and literal text; white space in the format matches any run of white
+space. Names are English unless \code{locale} has other \code{date_names} (see
+\code{\link[=qx_locale]{qx_locale()}}), and are read in any letter case, the longest that matches.
+\verb{\%Z} (a zone's abbreviation) is written by \code{\link[=qx_format_datetime]{qx_format_datetime()}} but not
+read: an abbreviation names no single offset. A format must read a year.
+A leap second (\verb{:60}) is read as the first second of the next minute. The seconds and every fraction digit are rounded once, to the
 double nearest the instant the text writes (ties to even); a double holds
 the fraction to about a microsecond for present-day dates.
 

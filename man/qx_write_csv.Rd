@@ -17,7 +17,8 @@ qx_write_csv(
   digits = NULL,
   locale = qx_locale(),
   bom = FALSE,
-  progress = interactive()
+  progress = interactive(),
+  col_types = NULL
 )
 
 qx_format_csv(
@@ -29,7 +30,8 @@ qx_format_csv(
   eol = "\\n",
   digits = NULL,
   locale = qx_locale(),
-  bom = FALSE
+  bom = FALSE,
+  col_types = NULL
 )
 }
 \arguments{
@@ -78,6 +80,11 @@ some spreadsheet programs need to read UTF-8.}
 \item{progress}{\code{TRUE} to show a progress bar (with the cli package) on a
 write that takes more than about two seconds; by default when R is
 interactive.}
+
+\item{col_types}{\code{NULL}, or a list of \code{\link[=qx_col]{qx_col()}} named by date and
+date-time columns: the format and zone each is written in (see
+Columns), such as \code{list(when = qx_col("T", format = "\%d/\%m/\%Y \%H:\%M", tz = "Europe/Paris"))}. The type must be the column's (\code{"date"} for a
+\code{Date}, \code{"datetime"} for a \code{POSIXct}).}
 }
 \value{
 \code{qx_write_csv()} returns \code{x} invisibly; \code{qx_format_csv()} returns
@@ -124,6 +131,14 @@ as a time of day; \code{NaN} and infinities are written as \code{na}. \code{digi
 does not apply.
 \item \code{integer64} (bit64): its exact digits; another \code{difftime}: its numbers
 in its own units.
+\item A date or date-time column given a \code{\link[=qx_col]{qx_col()}} in \code{col_types} is written
+with that column's own \code{format} (as \code{\link[=qx_format_date]{qx_format_date()}} and
+\code{\link[=qx_format_datetime]{qx_format_datetime()}} write it, in \code{locale$date_names}) and, for a
+date-time, in its own \code{tz}; the same \code{col_types} reads the text back
+with \code{\link[=qx_type_convert]{qx_type_convert()}} (a format that \code{\link[=qx_col]{qx_col()}} takes is one the
+readers read, so \verb{\%Z}, which is written only, is not among them). A
+value in a format is a text field, quoted when its text needs it (see
+Quoting).
 }
 
 \code{NA} of every type is written as \code{na}, except in a table of one column
@@ -236,6 +251,9 @@ back <- qx_type_convert(read.csv(path, colClasses = "character", na.strings = NU
 identical(back$price, df$price)
 identical(unclass(back$at), unclass(df$at))
 cat(qx_format_csv(df, digits = c(price = 2, at = 3), na = "NA"))
+own <- list(day = qx_col("D", format = "\%d \%b \%Y"),
+            at = qx_col("T", format = "\%d/\%m/\%Y \%H:\%M:\%OS", tz = "Asia/Kolkata"))
+cat(qx_format_csv(df, col_types = own))
 }
 \seealso{
 \code{\link[=qx_type_convert]{qx_type_convert()}} to read the text back exactly (after reading

@@ -124,4 +124,12 @@ struct qx_unix_fraction {
     return len;
 }
 
+// Writes the digits of `frac` (no point) into dst, which holds at least
+// QX_UNIX_FRACTION_MAX bytes; returns their count, 0 for a whole second.
+static inline size_t qx_unix_fraction_digits(char *dst, const qx_unix_fraction *frac) {
+    memset(dst, frac->lead_digit, frac->lead);
+    qx_put_digits(dst + frac->lead + frac->low_width, frac->low, frac->low_width);
+    return (size_t)frac->lead + frac->low_width;
+}
+
 #endif

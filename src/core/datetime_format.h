@@ -125,69 +125,193 @@ static inline bool qx_take_zone(const char **p, const char *end, bool allow_z, i
     return true;
 }
 
-// English month names, full; the first three letters are the abbreviation.
-static constexpr const char *QX_MONTH_NAMES[12] = {"january",   "february", "march",    "april",
-                                                   "may",       "june",     "july",     "august",
-                                                   "september", "october",  "november", "december"};
+// ==== names of months, weekdays and the halves of the day ===================
 
-// Reads an English month name at *p, full or abbreviated to three letters,
-// in any letter case (the full name is preferred where both match).
-static inline bool qx_take_month_name(const char **p, const char *end, uint32_t *month) {
-    const size_t avail = (size_t)(end - *p);
-    for (uint32_t m = 0; m < 12; m++) {
-        const char *name = QX_MONTH_NAMES[m];
-        const size_t full = strlen(name);
-        if (avail >= full && qx_equals_icase(*p, full, name, full)) {
-            *p += full;
-            *month = m + 1;
-            return true;
+// A name: its bytes, UTF-8.
+struct qx_name {
+    const char *text;
+    uint32_t len;
+};
+
+// The names of one language, in this order: the twelve months, the twelve
+// abbreviated, the seven weekdays from Sunday, the seven abbreviated, then
+// the two halves of the day (AM, PM). Each is held as written (what the
+// writer writes) and in lower and in upper case letter by letter (what the
+// reader compares with: a letter of the text matches either case form of the
+// name's letter, so any mix of cases reads; the forms are made once per
+// language, outside the core, which knows no letter case beyond ASCII).
+static constexpr int QX_NAME_MONTH = 0, QX_NAME_MONTH_ABB = 12, QX_NAME_DAY = 24, QX_NAME_DAY_ABB = 31, QX_NAME_AM = 38,
+                     QX_NAME_COUNT = 40;
+
+struct qx_date_names {
+    qx_name written[QX_NAME_COUNT];
+    qx_name lower[QX_NAME_COUNT];
+    qx_name upper[QX_NAME_COUNT];
+};
+
+static constexpr qx_name qx_name_of(const char *s) {
+    uint32_t n = 0;
+    while (s[n]) n++;
+    return {s, n};
+}
+
+// English, the names every format reads and writes unless given others.
+static constexpr qx_date_names QX_ENGLISH_NAMES = {
+    {qx_name_of("January"),   qx_name_of("February"), qx_name_of("March"),    qx_name_of("April"),
+     qx_name_of("May"),       qx_name_of("June"),     qx_name_of("July"),     qx_name_of("August"),
+     qx_name_of("September"), qx_name_of("October"),  qx_name_of("November"), qx_name_of("December"),
+     qx_name_of("Jan"),       qx_name_of("Feb"),      qx_name_of("Mar"),      qx_name_of("Apr"),
+     qx_name_of("May"),       qx_name_of("Jun"),      qx_name_of("Jul"),      qx_name_of("Aug"),
+     qx_name_of("Sep"),       qx_name_of("Oct"),      qx_name_of("Nov"),      qx_name_of("Dec"),
+     qx_name_of("Sunday"),    qx_name_of("Monday"),   qx_name_of("Tuesday"),  qx_name_of("Wednesday"),
+     qx_name_of("Thursday"),  qx_name_of("Friday"),   qx_name_of("Saturday"), qx_name_of("Sun"),
+     qx_name_of("Mon"),       qx_name_of("Tue"),      qx_name_of("Wed"),      qx_name_of("Thu"),
+     qx_name_of("Fri"),       qx_name_of("Sat"),      qx_name_of("AM"),       qx_name_of("PM")},
+    {qx_name_of("january"),   qx_name_of("february"), qx_name_of("march"),    qx_name_of("april"),
+     qx_name_of("may"),       qx_name_of("june"),     qx_name_of("july"),     qx_name_of("august"),
+     qx_name_of("september"), qx_name_of("october"),  qx_name_of("november"), qx_name_of("december"),
+     qx_name_of("jan"),       qx_name_of("feb"),      qx_name_of("mar"),      qx_name_of("apr"),
+     qx_name_of("may"),       qx_name_of("jun"),      qx_name_of("jul"),      qx_name_of("aug"),
+     qx_name_of("sep"),       qx_name_of("oct"),      qx_name_of("nov"),      qx_name_of("dec"),
+     qx_name_of("sunday"),    qx_name_of("monday"),   qx_name_of("tuesday"),  qx_name_of("wednesday"),
+     qx_name_of("thursday"),  qx_name_of("friday"),   qx_name_of("saturday"), qx_name_of("sun"),
+     qx_name_of("mon"),       qx_name_of("tue"),      qx_name_of("wed"),      qx_name_of("thu"),
+     qx_name_of("fri"),       qx_name_of("sat"),      qx_name_of("am"),       qx_name_of("pm")},
+    {qx_name_of("JANUARY"),   qx_name_of("FEBRUARY"), qx_name_of("MARCH"),    qx_name_of("APRIL"),
+     qx_name_of("MAY"),       qx_name_of("JUNE"),     qx_name_of("JULY"),     qx_name_of("AUGUST"),
+     qx_name_of("SEPTEMBER"), qx_name_of("OCTOBER"),  qx_name_of("NOVEMBER"), qx_name_of("DECEMBER"),
+     qx_name_of("JAN"),       qx_name_of("FEB"),      qx_name_of("MAR"),      qx_name_of("APR"),
+     qx_name_of("MAY"),       qx_name_of("JUN"),      qx_name_of("JUL"),      qx_name_of("AUG"),
+     qx_name_of("SEP"),       qx_name_of("OCT"),      qx_name_of("NOV"),      qx_name_of("DEC"),
+     qx_name_of("SUNDAY"),    qx_name_of("MONDAY"),   qx_name_of("TUESDAY"),  qx_name_of("WEDNESDAY"),
+     qx_name_of("THURSDAY"),  qx_name_of("FRIDAY"),   qx_name_of("SATURDAY"), qx_name_of("SUN"),
+     qx_name_of("MON"),       qx_name_of("TUE"),      qx_name_of("WED"),      qx_name_of("THU"),
+     qx_name_of("FRI"),       qx_name_of("SAT"),      qx_name_of("AM"),       qx_name_of("PM")},
+};
+
+// Bytes of the UTF-8 sequence lead byte b starts (1 for ASCII and for a byte
+// that starts none, which then compares as itself).
+static inline uint32_t qx_utf8_lead_len(uint8_t b) { return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+// The length of the text at [p, end) that spells name k in any letter case,
+// or 0: character by character, the text holds the lower or the upper form
+// of the name's character (the two forms are read side by side; where the
+// upper form has fewer characters only the lower one counts). An empty name
+// matches nothing.
+static inline size_t qx_name_match(const qx_date_names *names, int k, const char *p, const char *end) {
+    const qx_name lo = names->lower[k], up = names->upper[k];
+    if (lo.len == 0) return 0;
+    const char *q = p;
+    uint32_t i = 0, j = 0;
+    while (i < lo.len) {
+        uint32_t a = qx_utf8_lead_len((uint8_t)lo.text[i]), b = 0;
+        if (a > lo.len - i) a = lo.len - i;
+        if (j < up.len) {
+            b = qx_utf8_lead_len((uint8_t)up.text[j]);
+            if (b > up.len - j) b = up.len - j;
+        }
+        const size_t avail = (size_t)(end - q);
+        if (avail >= a && memcmp(q, lo.text + i, a) == 0) {
+            q += a;
+        } else if (b && avail >= b && memcmp(q, up.text + j, b) == 0) {
+            q += b;
+        } else {
+            return 0;
+        }
+        i += a;
+        j += b;
+    }
+    return (size_t)(q - p);
+}
+
+// Reads at *p the longest of names first .. first + count - 1 (the first of
+// them when two match as far), advancing *p; *index is its place among them.
+// False, *p unchanged, when none matches.
+static inline bool qx_take_name(const char **p, const char *end, const qx_date_names *names, int first, int count,
+                                uint32_t *index) {
+    size_t best = 0;
+    for (int k = 0; k < count; k++) {
+        const size_t n = qx_name_match(names, first + k, *p, end);
+        if (n > best) {
+            best = n;
+            *index = (uint32_t)k;
         }
     }
-    for (uint32_t m = 0; m < 12; m++) {
-        if (avail >= 3 && qx_equals_icase(*p, 3, QX_MONTH_NAMES[m], 3)) {
-            *p += 3;
-            *month = m + 1;
-            return true;
-        }
-    }
-    return false;
+    if (best == 0) return false;
+    *p += best;
+    return true;
 }
 
 // ==== format strings ========================================================
 
-// Whether [fmt, fmt_end) is a format this matcher knows: every "%" starts one
-// of %Y %y %m %d %e %j %H %I %p %M %S %OS %z %b %B %%. Returns QX_OK, or
+// A directive of a format: its letter ('O' for %OS and %OSn), the fraction
+// digits of %OSn (-1 for %OS alone), and the bytes it spans from its '%'.
+struct qx_directive {
+    char letter;
+    int8_t digits;
+    uint8_t len;
+};
+
+// What a format is compiled for. Reading needs a year in the format (see
+// qx_match_compiled_format); %Z, the zone's abbreviation, is written only,
+// since an abbreviation names no one offset.
+enum qx_format_use : uint8_t { QX_FORMAT_READ, QX_FORMAT_WRITE };
+
+// The directive at f (*f is '%'), the one list of directives: %Y %y %m %d %e
+// %j %H %I %p %M %S %OS %OSn (n a digit) %z %Z %b %B %a %A %%. Returns false
+// for any other, or a '%' at the end.
+static inline bool qx_take_directive(const char *f, const char *end, qx_directive *d) {
+    if (end - f < 2) return false;
+    switch (f[1]) {
+    case 'Y':
+    case 'y':
+    case 'm':
+    case 'd':
+    case 'e':
+    case 'j':
+    case 'H':
+    case 'I':
+    case 'p':
+    case 'M':
+    case 'S':
+    case 'z':
+    case 'Z':
+    case 'b':
+    case 'B':
+    case 'a':
+    case 'A':
+    case '%':
+        *d = {f[1], -1, 2};
+        return true;
+    case 'O':
+        if (end - f < 3 || f[2] != 'S') return false;
+        if (end - f >= 4 && qx_is_digit(f[3])) {
+            *d = {'O', (int8_t)(f[3] - '0'), 4};
+        } else {
+            *d = {'O', -1, 3};
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether every '%' of [fmt, fmt_end) starts a directive the use knows (see
+// qx_take_directive; reading knows all but %Z). Returns QX_OK, or
 // QX_ERR_INVALID for an unknown directive or a "%" at the end.
-[[nodiscard]] static inline qx_status qx_check_datetime_format(const char *fmt, const char *fmt_end) {
+[[nodiscard]] static inline qx_status qx_check_format_use(const char *fmt, const char *fmt_end, qx_format_use use) {
     for (const char *f = fmt; f < fmt_end; f++) {
         if (*f != '%') continue;
-        if (++f == fmt_end) return QX_ERR_INVALID;
-        switch (*f) {
-        case 'Y':
-        case 'y':
-        case 'm':
-        case 'd':
-        case 'e':
-        case 'j':
-        case 'H':
-        case 'I':
-        case 'p':
-        case 'M':
-        case 'S':
-        case 'z':
-        case 'b':
-        case 'B':
-        case '%':
-            break;
-        case 'O':
-            if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
-            f++;
-            break;
-        default:
-            return QX_ERR_INVALID;
-        }
+        qx_directive d;
+        if (!qx_take_directive(f, fmt_end, &d) || (d.letter == 'Z' && use == QX_FORMAT_READ)) return QX_ERR_INVALID;
+        f += d.len - 1;
     }
     return QX_OK;
+}
+
+// Whether [fmt, fmt_end) is a format the matcher knows (for reading).
+[[nodiscard]] static inline qx_status qx_check_datetime_format(const char *fmt, const char *fmt_end) {
+    return qx_check_format_use(fmt, fmt_end, QX_FORMAT_READ);
 }
 
 // A format compiled once, for matching many texts: one step per directive
@@ -202,8 +326,10 @@ enum qx_format_step_kind : uint8_t {
     QX_STEP_FIXED,      // exactly width digits into a field
     QX_STEP_AMPM,       // "AM"/"PM" in any case
     QX_STEP_SECONDS,    // as a number step, then an optional fraction
-    QX_STEP_ZONE,       // "Z", "+hhmm" or "+hh:mm"
-    QX_STEP_MONTH_NAME, // an English month name into the month field
+    QX_STEP_ZONE,       // "Z", "+hhmm" or "+hh:mm" (or with seconds)
+    QX_STEP_MONTH_NAME, // a month's name, full or abbreviated, into the month field
+    QX_STEP_DAY_NAME,   // a weekday's name, full or abbreviated, into the weekday field
+    QX_STEP_ZONE_NAME,  // the zone's abbreviation (written only)
 };
 
 // The numeric fields a format fills, with their defaults.
@@ -215,6 +341,7 @@ enum qx_format_field : uint8_t {
     QX_FIELD_HOUR,
     QX_FIELD_MINUTE,
     QX_FIELD_SECOND,
+    QX_FIELD_WEEKDAY, // 0 = Sunday .. 6
     QX_FORMAT_FIELDS
 };
 
@@ -226,6 +353,8 @@ struct qx_format_step {
     uint8_t field;        // a qx_format_field
     uint8_t width;
     bool optional_space; // %e: one space may stand before the digits
+    char letter;         // the directive's letter (for the writer); a white-space step's own byte
+    int8_t digits;       // %OSn: n; -1 for %OS and the other steps
 };
 
 // The one text layout of a format whose every step has one width: numbers
@@ -257,8 +386,11 @@ struct qx_compiled_format {
     const qx_format_step *steps = nullptr;
     size_t count = 0;
     bool has_year = false, two_digit_year = false, has_month_day = false, has_yday = false, has_time = false,
-         has_offset = false, twelve_hour = false;
+         has_offset = false, twelve_hour = false, has_weekday = false, has_zone_name = false;
     qx_format_layout layout;
+    // The names %b %B %a %A %p read and write; a caller may point this at
+    // another language's after compiling (the names must outlive it).
+    const qx_date_names *names = &QX_ENGLISH_NAMES;
 };
 
 // Plans c's layout from its steps (leaves it empty when there is none).
@@ -312,14 +444,15 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
     c->layout = l;
 }
 
-// Compiles [fmt, fmt_end) into `steps`, which must hold `capacity` steps:
-// as many as the format has bytes always suffice. Returns QX_OK, or
-// QX_ERR_INVALID for an unknown directive or a "%" at the end, or
-// QX_ERR_BUFFER when `steps` is too small. The compiled format points into
-// the format string and `steps`, which must outlive it.
-[[nodiscard]] static inline qx_status qx_compile_datetime_format(const char *fmt, const char *fmt_end,
-                                                                 qx_format_step *steps, size_t capacity,
-                                                                 qx_compiled_format *out) {
+// Compiles [fmt, fmt_end) for `use` into `steps`, which must hold
+// `capacity` steps: as many as the format has bytes always suffice. Returns
+// QX_OK, or QX_ERR_INVALID for a directive the use does not know (see
+// qx_check_format_use) or a "%" at the end, or QX_ERR_BUFFER when `steps`
+// is too small. The compiled format points into the format string and
+// `steps`, which must outlive it; its names are English.
+[[nodiscard]] static inline qx_status qx_compile_format_for(const char *fmt, const char *fmt_end, qx_format_use use,
+                                                            qx_format_step *steps, size_t capacity,
+                                                            qx_compiled_format *out) {
     qx_compiled_format c;
     c.steps = steps;
     const auto add = [&](qx_format_step step) {
@@ -328,7 +461,7 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
         return true;
     };
     const auto number = [](uint8_t field, uint8_t width, uint16_t low, uint16_t high) {
-        return qx_format_step{nullptr, 0, low, high, QX_STEP_NUMBER, field, width, false};
+        return qx_format_step{nullptr, 0, low, high, QX_STEP_NUMBER, field, width, false, 0, -1};
     };
     // The literal byte of the format at `at`: it extends the run it directly
     // follows in the format, else rides on the previous step when that has
@@ -346,25 +479,27 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
                 return true;
             }
         }
-        return add({at, 1, 0, 0, QX_STEP_LITERAL, 0, 0, false});
+        return add({at, 1, 0, 0, QX_STEP_LITERAL, 0, 0, false, 0, -1});
     };
     for (const char *f = fmt; f < fmt_end; f++) {
-        qx_format_step step = {nullptr, 0, 0, 0, QX_STEP_LITERAL, 0, 0, false};
+        qx_format_step step = {nullptr, 0, 0, 0, QX_STEP_LITERAL, 0, 0, false, 0, -1};
         if (*f != '%') {
-            const bool added =
-                qx_is_space((uint8_t)*f) ? add({nullptr, 0, 0, 0, QX_STEP_SPACE, 0, 0, false}) : literal_byte(f);
+            const bool added = qx_is_space((uint8_t)*f) ? add({nullptr, 0, 0, 0, QX_STEP_SPACE, 0, 0, false, *f, -1})
+                                                        : literal_byte(f);
             if (!added) return QX_ERR_BUFFER;
             continue;
         }
-        if (++f == fmt_end) return QX_ERR_INVALID;
-        switch (*f) {
+        qx_directive d;
+        if (!qx_take_directive(f, fmt_end, &d)) return QX_ERR_INVALID;
+        f += d.len - 1;
+        switch (d.letter) {
         case 'Y':
             step = number(QX_FIELD_YEAR, 4, 0, 9999);
             c.has_year = true;
             c.two_digit_year = false;
             break;
         case 'y':
-            step = {nullptr, 0, 0, 99, QX_STEP_FIXED, QX_FIELD_YEAR, 2, false};
+            step = {nullptr, 0, 0, 99, QX_STEP_FIXED, QX_FIELD_YEAR, 2, false, 0, -1};
             c.has_year = true;
             c.two_digit_year = true;
             break;
@@ -375,7 +510,7 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
         case 'e':
         case 'd':
             step = number(QX_FIELD_DAY, 2, 0, 99);
-            step.optional_space = *f == 'e';
+            step.optional_space = d.letter == 'e';
             c.has_month_day = true;
             break;
         case 'j':
@@ -404,30 +539,38 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
             c.has_time = true;
             break;
         case 'O':
-            if (f + 1 == fmt_end || f[1] != 'S') return QX_ERR_INVALID;
-            f++;
             step = number(QX_FIELD_SECOND, 2, 0, 60);
             step.kind = QX_STEP_SECONDS;
+            step.digits = d.digits;
             c.has_time = true;
             break;
         case 'z':
             step.kind = QX_STEP_ZONE;
             c.has_offset = true;
             break;
+        case 'Z':
+            if (use == QX_FORMAT_READ) return QX_ERR_INVALID;
+            step.kind = QX_STEP_ZONE_NAME;
+            c.has_zone_name = true;
+            break;
         case 'b':
         case 'B':
             step.kind = QX_STEP_MONTH_NAME;
             c.has_month_day = true;
             break;
-        case '%':
+        case 'a':
+        case 'A':
+            step.kind = QX_STEP_DAY_NAME;
+            c.has_weekday = true;
+            break;
+        default: // '%'
             // A literal "%": the second byte of the pair in the format (the
             // first is never part of a run, so this one starts or joins none
             // before it; plain bytes right after it extend it).
             if (!literal_byte(f)) return QX_ERR_BUFFER;
             continue;
-        default:
-            return QX_ERR_INVALID;
         }
+        step.letter = d.letter;
         if (!add(step)) return QX_ERR_BUFFER;
     }
     qx_plan_format_layout(&c);
@@ -435,9 +578,16 @@ static inline void qx_plan_format_layout(qx_compiled_format *c) {
     return QX_OK;
 }
 
+// The same for reading, the matcher's own use.
+[[nodiscard]] static inline qx_status qx_compile_datetime_format(const char *fmt, const char *fmt_end,
+                                                                 qx_format_step *steps, size_t capacity,
+                                                                 qx_compiled_format *out) {
+    return qx_compile_format_for(fmt, fmt_end, QX_FORMAT_READ, steps, capacity, out);
+}
+
 // The fields a format reads, with their defaults: month and day 1, the
 // rest 0.
-static constexpr uint32_t QX_FIELD_DEFAULTS[QX_FORMAT_FIELDS] = {0, 1, 1, 0, 0, 0, 0};
+static constexpr uint32_t QX_FIELD_DEFAULTS[QX_FORMAT_FIELDS] = {0, 1, 1, 0, 0, 0, 0, 0};
 
 // The text's fields by the format's layout (see qx_format_layout), when the
 // text has exactly that layout and every field is in its range. Writes the
@@ -544,19 +694,29 @@ __attribute__((noinline)) static bool qx_run_format_steps(const qx_compiled_form
         case QX_STEP_FIXED:
             if (!qx_take_fixed(&p, end, step.width, &field[step.field])) return false;
             break;
-        case QX_STEP_AMPM:
-            if (end - p < 2 || !(p[1] == 'M' || p[1] == 'm') ||
-                !(p[0] == 'A' || p[0] == 'a' || p[0] == 'P' || p[0] == 'p'))
-                return false;
-            pm = p[0] == 'P' || p[0] == 'p';
-            p += 2;
+        case QX_STEP_AMPM: {
+            uint32_t half;
+            if (!qx_take_name(&p, end, format->names, QX_NAME_AM, 2, &half)) return false;
+            pm = half == 1;
             break;
+        }
         case QX_STEP_ZONE:
-            if (!qx_take_zone(&p, end, true, QX_ZONE_HHMM | QX_ZONE_HH_MM, &offset)) return false;
+            if (!qx_take_zone(&p, end, true, QX_ZONE_HHMM | QX_ZONE_HH_MM | QX_ZONE_SECONDS, &offset)) return false;
             break;
-        default: // QX_STEP_MONTH_NAME
-            if (!qx_take_month_name(&p, end, &field[QX_FIELD_MONTH])) return false;
+        case QX_STEP_MONTH_NAME: {
+            uint32_t k;
+            if (!qx_take_name(&p, end, format->names, QX_NAME_MONTH, 24, &k)) return false;
+            field[QX_FIELD_MONTH] = k % 12 + 1;
             break;
+        }
+        case QX_STEP_DAY_NAME: {
+            uint32_t k;
+            if (!qx_take_name(&p, end, format->names, QX_NAME_DAY, 14, &k)) return false;
+            field[QX_FIELD_WEEKDAY] = k % 7;
+            break;
+        }
+        default: // QX_STEP_ZONE_NAME: a format for writing never comes here
+            return false;
         }
         if (step.literal_len) {
             // Usually one separator byte: compared in place.
@@ -582,8 +742,11 @@ __attribute__((noinline)) static bool qx_run_format_steps(const qx_compiled_form
 //   %H 1-2 digits 0-23; %I 1-2 digits 1-12 and %p "AM"/"PM" in any case (12
 //   AM is hour 0); %M 1-2 digits 0-59; %S 1-2 digits 0-60; %OS as %S with an
 //   optional fraction of any length after "." or ","; %z "Z", "+hhmm" or
-//   "+hh:mm" (or "-"); %b and %B an English month name, full or of three
-//   letters, any case; %% a "%"; a white-space byte in the format matches any
+//   "+hh:mm" (or "-"), either with seconds ("+hhmmss", "+hh:mm:ss"); %b
+//   and %B a month's name, full or abbreviated, %a and %A a weekday's, and
+//   %p AM or PM, all in the format's names (English unless set), any case,
+//   the longest that matches (a weekday must be the date's); %OSn as %OS;
+//   %% a "%"; a white-space byte in the format matches any
 //   run of white space in the text, even an empty one; any other byte
 //   matches itself.
 // A format without a year matches nothing. Month and day default to 1 and
@@ -622,6 +785,9 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
     }
     if (month < 1 || month > 12 || day < 1 || day > qx_days_in_month(year, month)) return QX_ERR_INVALID;
     if (format->twelve_hour) hour = hour % 12 + (pm ? 12 : 0);
+    if (format->has_weekday &&
+        (qx_weekday_index64(qx_days_from_civil64(year, month, day)) + 1) % 7 != field[QX_FIELD_WEEKDAY])
+        return QX_ERR_INVALID;
 
     out->year = year;
     out->month = (uint8_t)month;
@@ -655,6 +821,196 @@ qx_match_compiled_format(const qx_compiled_format *format, const char *s, const 
     qx_compiled_format format;
     if (qx_compile_datetime_format(fmt, fmt_end, steps, capacity, &format) != QX_OK) return QX_ERR_INVALID;
     return qx_match_compiled_format(&format, s, end, out, frac);
+}
+
+// ==== writing in a format ===================================================
+
+// What one text written in a format says beyond its record: the exact
+// fraction of its second as decimal digits (none for a whole second; %OS
+// writes them all, %OSn the first n, the rest truncated as strftime()
+// truncates) and the zone's abbreviation for %Z.
+struct qx_format_extras {
+    qx_name fraction;
+    qx_name zone;
+};
+
+// Most bytes a text written in `format` takes, with a fraction of at most
+// `fraction_max` digits and an abbreviation of at most `zone_max` bytes.
+static inline size_t qx_format_output_bound(const qx_compiled_format *format, size_t fraction_max, size_t zone_max) {
+    const auto longest = [format](int first, int count) {
+        size_t n = 0;
+        for (int k = first; k < first + count; k++)
+            if (format->names->written[k].len > n) n = format->names->written[k].len;
+        return n;
+    };
+    size_t n = 0;
+    for (size_t k = 0; k < format->count; k++) {
+        const qx_format_step &step = format->steps[k];
+        n += step.literal_len;
+        switch (step.kind) {
+        case QX_STEP_SPACE:
+            n += 1;
+            break;
+        case QX_STEP_NUMBER:
+        case QX_STEP_FIXED:
+            n += 11; // a sign and the ten digits of an int32 year; other fields fewer
+            break;
+        case QX_STEP_SECONDS:
+            n += 3 + (step.digits < 0 ? fraction_max : (size_t)step.digits);
+            break;
+        case QX_STEP_AMPM:
+            n += longest(QX_NAME_AM, 2);
+            break;
+        case QX_STEP_ZONE:
+            n += 7; // "+hhmmss"
+            break;
+        case QX_STEP_MONTH_NAME:
+            n += longest(QX_NAME_MONTH, 24);
+            break;
+        case QX_STEP_DAY_NAME:
+            n += longest(QX_NAME_DAY, 14);
+            break;
+        case QX_STEP_ZONE_NAME:
+            n += zone_max;
+            break;
+        default:
+            break;
+        }
+    }
+    return n;
+}
+
+// Writes the text of record `dt` (a date, a wall time of whole seconds and
+// its offset) in `format`, compiled for writing, as strftime() writes it:
+//   %Y the year, at least four digits, with "-" before a negative one; %y its
+//   last two digits (of the year's floor-modulus 100); %m %d %H %M %S two
+//   digits; %e the day, a space before one digit; %j the day of the year,
+//   three digits; %I the hour 01-12, %p its half of the day; %OS the seconds
+//   and, when the fraction is not empty, a point and all its digits; %OSn
+//   the seconds, then for n > 0 a point and the first n digits of the
+//   fraction, zeros after its end; %z the offset "+hhmm" ("-" west of UTC),
+//   "+hhmmss" when it has seconds; %Z extras->zone; %b %a the abbreviated
+//   month and weekday names, %B %A the full ones; %% a "%"; every other byte
+//   as itself.
+// Returns the text's length L and writes min(L, cap) bytes of it: cap at
+// least qx_format_output_bound() always holds the whole text.
+[[nodiscard]] static inline size_t qx_write_datetime_format(char *dst, size_t cap, const qx_compiled_format *format,
+                                                            const qx_datetime *dt, const qx_format_extras *extras) {
+    size_t n = 0;
+    const auto put = [&](const char *b, size_t len) {
+        if (len > 0 && n < cap) memcpy(dst + n, b, len < cap - n ? len : cap - n);
+        n += len;
+    };
+    const auto two = [&](uint32_t v) {
+        const char d[2] = {(char)('0' + v / 10 % 10), (char)('0' + v % 10)};
+        put(d, 2);
+    };
+    const qx_date_names *names = format->names;
+    const int64_t days = qx_days_from_civil64(dt->year, dt->month, dt->day);
+    for (size_t k = 0; k < format->count; k++) {
+        const qx_format_step &step = format->steps[k];
+        switch (step.kind) {
+        case QX_STEP_SPACE:
+            put(&step.letter, 1);
+            break;
+        case QX_STEP_NUMBER:
+        case QX_STEP_FIXED:
+        case QX_STEP_SECONDS:
+            switch (step.letter) {
+            case 'Y': {
+                char d[12];
+                const bool negative = dt->year < 0;
+                const uint64_t mag = negative ? (uint64_t)0 - (uint64_t)(int64_t)dt->year : (uint64_t)dt->year;
+                size_t len = 0;
+                if (negative) d[len++] = '-';
+                const size_t digits = qx_write_u64(d + len, mag);
+                if (digits < 4) {
+                    memmove(d + len + 4 - digits, d + len, digits);
+                    memset(d + len, '0', 4 - digits);
+                    len += 4;
+                } else {
+                    len += digits;
+                }
+                put(d, len);
+                break;
+            }
+            case 'y':
+                two((uint32_t)((dt->year % 100 + 100) % 100));
+                break;
+            case 'm':
+                two(dt->month);
+                break;
+            case 'd':
+                two(dt->day);
+                break;
+            case 'e': {
+                const char d[2] = {dt->day < 10 ? ' ' : (char)('0' + dt->day / 10), (char)('0' + dt->day % 10)};
+                put(d, 2);
+                break;
+            }
+            case 'j': {
+                const uint32_t yday = (uint32_t)(days - qx_days_from_civil64(dt->year, 1, 1)) + 1;
+                const char d[3] = {(char)('0' + yday / 100), (char)('0' + yday / 10 % 10), (char)('0' + yday % 10)};
+                put(d, 3);
+                break;
+            }
+            case 'H':
+                two(dt->hour);
+                break;
+            case 'I':
+                two(dt->hour % 12 == 0 ? 12 : dt->hour % 12);
+                break;
+            case 'M':
+                two(dt->minute);
+                break;
+            default: // 'S', 'O'
+                two(dt->second);
+                if (step.kind == QX_STEP_SECONDS) {
+                    const qx_name f = extras->fraction;
+                    const size_t want = step.digits < 0 ? f.len : (size_t)step.digits;
+                    if (want > 0) {
+                        put(".", 1);
+                        put(f.text, want < f.len ? want : f.len);
+                        for (size_t j = f.len; j < want; j++) put("0", 1);
+                    }
+                }
+                break;
+            }
+            break;
+        case QX_STEP_AMPM: {
+            const qx_name h = names->written[QX_NAME_AM + (dt->hour >= 12)];
+            put(h.text, h.len);
+            break;
+        }
+        case QX_STEP_ZONE: {
+            const int32_t offset = dt->offset;
+            const uint32_t mag = (uint32_t)(offset < 0 ? -(int64_t)offset : offset);
+            put(offset < 0 ? "-" : "+", 1);
+            two(mag / 3600);
+            two(mag / 60 % 60);
+            if (mag % 60) two(mag % 60);
+            break;
+        }
+        case QX_STEP_ZONE_NAME:
+            put(extras->zone.text, extras->zone.len);
+            break;
+        case QX_STEP_MONTH_NAME: {
+            const qx_name m = names->written[(step.letter == 'b' ? QX_NAME_MONTH_ABB : QX_NAME_MONTH) + dt->month - 1];
+            put(m.text, m.len);
+            break;
+        }
+        case QX_STEP_DAY_NAME: {
+            const uint32_t wday = (qx_weekday_index64(days) + 1) % 7; // from Sunday
+            const qx_name w = names->written[(step.letter == 'a' ? QX_NAME_DAY_ABB : QX_NAME_DAY) + (int)wday];
+            put(w.text, w.len);
+            break;
+        }
+        default: // QX_STEP_LITERAL
+            break;
+        }
+        put(step.literal, step.literal_len);
+    }
+    return n;
 }
 
 // ==== ISO-8601, the looser forms ============================================

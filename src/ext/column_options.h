@@ -59,15 +59,37 @@ static inline int qx_column_type_named(SEXP given) {
     return -1;
 }
 
+// The locale's side of a call's column options: its date and date-time
+// formats compiled (null: ISO-8601), its zone (a string element), and the
+// month and weekday names every format of the call reads. It holds the
+// compiled formats and names it points to, so it stays where it is made.
+struct qx_column_locale {
+    qx_compiled_format date_compiled, datetime_compiled;
+    const qx_compiled_format *date_format, *datetime_format;
+    SEXP tz;
+    qx_date_names names_storage;
+    const qx_date_names *names;
+};
+
+// Options tz, date_format, datetime_format and date_names into *loc.
+static inline void qx_column_locale_read(SEXP frame, SEXP options, qx_column_locale *loc) {
+    loc->tz = qx_opt_string(frame, options, "tz");
+    loc->names = qx_opt_date_names(frame, options, "date_names", &loc->names_storage);
+    loc->date_format = qx_opt_format(frame, options, "date_format", &loc->date_compiled);
+    loc->datetime_format = qx_opt_format(frame, options, "datetime_format", &loc->datetime_compiled);
+    loc->date_compiled.names = loc->names;
+    loc->datetime_compiled.names = loc->names;
+}
+
 // The reader of column j (0-based) of `type` under its own format and zone
 // (string elements, NA where the locale's apply): the format compiled for
-// dates, date-times and times of day (a date or date-time column without its
-// own takes the locale's date_format or datetime_format), the zone opened
-// once per call for date-times. A format or zone on a type that takes none
-// is a fault of the R caller, which judged them.
+// dates, date-times and times of day, reading the locale's names (a date or
+// date-time column without its own takes the locale's date_format or
+// datetime_format), the zone opened once per call for date-times. A format
+// or zone on a type that takes none is a fault of the R caller, which judged
+// them.
 static inline qx_reader qx_column_reader(SEXP frame, R_xlen_t j, int type, SEXP own_format, SEXP own_tz,
-                                         const qx_compiled_format *date_format,
-                                         const qx_compiled_format *datetime_format, SEXP locale_tz, qx_zones *zones) {
+                                         const qx_column_locale *loc, qx_zones *zones) {
     qx_reader r = {type, false, nullptr, nullptr};
     if ((own_format != NA_STRING && type != QX_TYPE_DATE && type != QX_TYPE_DATETIME && type != QX_TYPE_TIME) ||
         (own_tz != NA_STRING && type != QX_TYPE_DATETIME))
@@ -77,10 +99,11 @@ static inline qx_reader qx_column_reader(SEXP frame, R_xlen_t j, int type, SEXP 
         qx_compiled_format *c = new (R_alloc(1, sizeof(qx_compiled_format))) qx_compiled_format;
         r.format = type == QX_TYPE_TIME ? qx_compile_time_format_arg(frame, own_format, "format", c)
                                         : qx_compile_format_arg(frame, own_format, "format", c);
+        c->names = loc->names;
     } else if (type == QX_TYPE_DATE || type == QX_TYPE_DATETIME) {
-        r.format = type == QX_TYPE_DATE ? date_format : datetime_format;
+        r.format = type == QX_TYPE_DATE ? loc->date_format : loc->datetime_format;
     }
-    if (type == QX_TYPE_DATETIME) r.tz = qx_zone_named(frame, zones, own_tz != NA_STRING ? own_tz : locale_tz);
+    if (type == QX_TYPE_DATETIME) r.tz = qx_zone_named(frame, zones, own_tz != NA_STRING ? own_tz : loc->tz);
     return r;
 }
 

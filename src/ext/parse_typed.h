@@ -306,67 +306,99 @@ __attribute__((noinline, flatten)) static inline bool qx_ext_read_datetime_in_zo
     return true;
 }
 
-// [f, end) compiled into *out, its steps in R_alloc memory (never more steps
-// than the format has bytes).
-static inline qx_status qx_compile_format_steps(const char *f, const char *end, qx_compiled_format *out) {
+// [f, end) compiled for `use` into *out, its steps in R_alloc memory (never
+// more steps than the format has bytes).
+static inline qx_status qx_compile_format_steps(const char *f, const char *end, qx_format_use use,
+                                                qx_compiled_format *out) {
     const size_t len = (size_t)(end - f);
     qx_format_step *steps = (qx_format_step *)R_alloc(len + 1, sizeof(qx_format_step));
-    return qx_compile_datetime_format(f, end, steps, len + 1, out);
+    return qx_compile_format_for(f, end, use, steps, len + 1, out);
 }
 
-// The first directive of [f, end) that the format compiler refuses, tried
-// alone, and its length in *n; null when it knows them all.
-static inline const char *qx_unknown_directive(const char *f, const char *end, size_t *n) {
+// Raises the argument error for a directive of [f, end) that the format's
+// use cannot take: one the directive list does not know, or %Z to read (a
+// zone's abbreviation is written only). `what` says which directives the
+// use takes. Returns when every directive is known.
+static inline void qx_refuse_unknown_directive(SEXP frame, const char *arg, const char *f, const char *end,
+                                               qx_format_use use, const char *what) {
     for (const char *p = f; p < end; p++) {
         if (*p != '%') continue;
-        *n = p + 1 == end ? 1 : p[1] == 'O' && p + 2 < end ? 3 : 2;
-        qx_format_step one[4];
-        qx_compiled_format alone;
-        if (qx_compile_datetime_format(p, p + *n, one, 4, &alone) != QX_OK) return p;
-        p += *n - 1;
+        qx_directive d;
+        if (!qx_take_directive(p, end, &d)) {
+            const int n = p + 1 == end ? 1 : p[1] == 'O' && p + 2 < end ? 3 : 2;
+            qx_abort(frame, QX_ABORT_ARG,
+                     "`%s` must be a format of the directives %s; \"%.200s\" has the unknown %.*s.", arg, what, f, n,
+                     p);
+        }
+        if (d.letter == 'Z' && use == QX_FORMAT_READ)
+            qx_abort(frame, QX_ABORT_ARG,
+                     "`%s` must be a format of the directives %s; \"%.200s\" has %%Z, a zone's abbreviation, which "
+                     "is written but never read (read the offset with %%z).",
+                     arg, what, f);
+        p += d.len - 1;
     }
-    return nullptr;
 }
 
 // The format given as the string element `format` (the user's argument
-// `arg`) compiled for the call into *out, its steps in R_alloc memory (never
-// more steps than the format has bytes). The compiler is the judge of the
-// directives: a format it refuses, or one without a year, is the user's
-// argument error, naming the first directive it refuses (each tried alone).
+// `arg`) compiled for `use` into *out (see qx_compile_format_steps). The
+// compiler is the judge of the directives: a format it refuses, or one for
+// reading without a year, is the user's argument error, naming the first
+// directive it refuses.
+static inline const qx_compiled_format *qx_compile_format_use_arg(SEXP frame, SEXP format, const char *arg,
+                                                                  qx_format_use use, qx_compiled_format *out) {
+    const char *f = R_CHAR(format), *end = f + LENGTH(format);
+    if (qx_compile_format_steps(f, end, use, out) == QX_OK && (use == QX_FORMAT_WRITE || out->has_year)) return out;
+    const char *what =
+        use == QX_FORMAT_READ ? "the date-time parser reads, with a year (%Y or %y)" : "the date-time writer writes";
+    qx_refuse_unknown_directive(frame, arg, f, end, use, what);
+    qx_abort(frame, QX_ABORT_ARG, "`%s` must be a format of the directives %s; \"%.200s\" has no year.", arg, what, f);
+}
+
+// The format to read text in (see qx_compile_format_use_arg).
 static inline const qx_compiled_format *qx_compile_format_arg(SEXP frame, SEXP format, const char *arg,
                                                               qx_compiled_format *out) {
-    const char *f = R_CHAR(format), *end = f + LENGTH(format);
-    if (qx_compile_format_steps(f, end, out) == QX_OK && out->has_year) return out;
-    size_t n;
-    if (const char *p = qx_unknown_directive(f, end, &n))
-        qx_abort(frame, QX_ABORT_ARG,
-                 "`%s` must be a format of the directives the date-time parser reads, with a year "
-                 "(%%Y or %%y); \"%.200s\" has the unknown %.*s.",
-                 arg, f, (int)n, p);
-    qx_abort(frame, QX_ABORT_ARG,
-             "`%s` must be a format of the directives the date-time parser reads, with a year (%%Y or %%y); "
-             "\"%.200s\" has no year.",
-             arg, f);
+    return qx_compile_format_use_arg(frame, format, arg, QX_FORMAT_READ, out);
+}
+
+// The format to write text in (see qx_compile_format_use_arg).
+static inline const qx_compiled_format *qx_compile_output_format_arg(SEXP frame, SEXP format, const char *arg,
+                                                                     qx_compiled_format *out) {
+    return qx_compile_format_use_arg(frame, format, arg, QX_FORMAT_WRITE, out);
 }
 
 // A time-of-day format given as the string element `format` (the user's
-// argument `arg`), compiled as qx_compile_format_arg compiles a date-time
-// format; the compiler's flags say whether it reads a time alone (see
-// qx_is_time_format), else it is the user's argument error.
+// argument `arg`), compiled to read as qx_compile_format_arg compiles a
+// date-time format; the compiler's flags say whether it reads a time alone
+// (see qx_is_time_format), else it is the user's argument error.
 static inline const qx_compiled_format *qx_compile_time_format_arg(SEXP frame, SEXP format, const char *arg,
                                                                    qx_compiled_format *out) {
     const char *f = R_CHAR(format), *end = f + LENGTH(format);
-    if (qx_compile_format_steps(f, end, out) == QX_OK && qx_is_time_format(out)) return out;
-    size_t n;
-    if (const char *p = qx_unknown_directive(f, end, &n))
-        qx_abort(frame, QX_ABORT_ARG,
-                 "`%s` must be a time-of-day format of the directives %%H %%I %%p %%M %%S %%OS; \"%.200s\" "
-                 "has the unknown %.*s.",
-                 arg, f, (int)n, p);
+    if (qx_compile_format_steps(f, end, QX_FORMAT_READ, out) == QX_OK && qx_is_time_format(out)) return out;
+    const char *what = "%H %I %p %M %S %OS";
+    qx_refuse_unknown_directive(frame, arg, f, end, QX_FORMAT_READ, what);
     qx_abort(frame, QX_ABORT_ARG,
-             "`%s` must be a time-of-day format of the directives %%H %%I %%p %%M %%S %%OS, with an hour, a minute "
-             "or a second and no date or zone; \"%.200s\" is not.",
-             arg, f);
+             "`%s` must be a time-of-day format of the directives %s, with an hour, a minute or a second and no date "
+             "or zone; \"%.200s\" is not.",
+             arg, what, f);
+}
+
+// The names of option `name`: NULL for English, else a character vector of
+// 3 x QX_NAME_COUNT strings in UTF-8, the names as written, then in lower
+// case, then in upper case, each in the order of qx_date_names (the R layer
+// makes them once per locale). The names point into the vector, which the
+// caller keeps for the call. Returns the names to read and write with.
+static inline const qx_date_names *qx_opt_date_names(SEXP frame, SEXP options, const char *name, qx_date_names *out) {
+    SEXP v = qx_opt(frame, options, name);
+    if (v == R_NilValue) return &QX_ENGLISH_NAMES;
+    if (TYPEOF(v) != STRSXP || XLENGTH(v) != 3 * QX_NAME_COUNT)
+        qx_abort(frame, QX_ABORT_INTERNAL, "Option `%s` must be NULL or %d strings.", name, 3 * QX_NAME_COUNT);
+    qx_name *forms[3] = {out->written, out->lower, out->upper};
+    for (int k = 0; k < 3 * QX_NAME_COUNT; k++) {
+        SEXP e = STRING_ELT(v, k);
+        if (e == NA_STRING) qx_abort(frame, QX_ABORT_INTERNAL, "Option `%s` must have no NA.", name);
+        forms[k / QX_NAME_COUNT][k % QX_NAME_COUNT] = {R_CHAR(e), (uint32_t)LENGTH(e)};
+    }
+    return out;
 }
 
 // ---- the one table of typed readers ----------------------------------------------

@@ -379,6 +379,80 @@ static inline bool qx_local_record(qx_tz *tz, const qx_datetime *utc, bool with_
     return true;
 }
 
+// The one decomposition of an instant that a writer writes: `seconds` as
+// the wall time of zone `tz` (null: UTC, offset 0) in *local, its offset
+// kept with has_offset as `with_offset` says. For a negative `digits` the
+// record holds whole seconds and *frac the exact fraction (see
+// qx_datetime_from_unix_exact); otherwise the fraction is rounded half up to
+// `digits` decimals into local->nanosecond and *frac is empty. Returns false
+// for NaN, infinities, magnitudes above QX_UNIX_SECONDS_MAX and, in a zone,
+// instants outside the database's years.
+static inline bool qx_instant_record(qx_tz *tz, double seconds, int digits, bool with_offset, qx_datetime *local,
+                                     qx_unix_fraction *frac) {
+    qx_datetime utc;
+    *frac = {0, '0', 0, 0};
+    if (digits < 0 ? !qx_datetime_from_unix_exact(seconds, &utc, frac) : !qx_datetime_from_unix(seconds, digits, &utc))
+        return false;
+    if (tz) return qx_local_record(tz, &utc, with_offset, local);
+    *local = utc;
+    local->has_offset = with_offset;
+    return true;
+}
+
+// ---- the zone's abbreviation ----------------------------------------------
+
+// The abbreviation ("EST", "+1030") of the zone's interval [lo, hi) of
+// instants. The database's are at most six bytes; longer ones are cut.
+static constexpr size_t QX_TZ_ABBREV_MAX = 15;
+struct qx_tz_abbrev {
+    int64_t lo;
+    int64_t hi;
+    uint8_t len;
+    char text[QX_TZ_ABBREV_MAX];
+};
+
+// A 2-way cache of abbreviations by the instant's bucket (as the offsets'
+// cache: a bucket holding a transition meets two intervals), which a writer
+// of %Z allocates for its call, zeroed (empty intervals): 2 x
+// QX_TZ_ABBREV_SLOTS entries, 2^12 sets covering 540 years of buckets.
+static constexpr size_t QX_TZ_ABBREV_SLOTS = 4096;
+
+// The interval of the zone that holds instant t, with its abbreviation.
+// Returns false when the database fails. No R.
+[[nodiscard]] __attribute__((noinline)) static bool qx_tz_abbrev_interval(const date::time_zone *zone, int64_t t,
+                                                                          qx_tz_abbrev *out) {
+    try {
+        date::sys_info info;
+        const date::sys_seconds tp{std::chrono::seconds{t}};
+        if (!tzdb::get_sys_info(tp, zone, info)) return false;
+        out->lo = info.begin.time_since_epoch().count();
+        out->hi = info.end.time_since_epoch().count();
+        const size_t n = info.abbrev.size() < QX_TZ_ABBREV_MAX ? info.abbrev.size() : QX_TZ_ABBREV_MAX;
+        memcpy(out->text, info.abbrev.data(), n);
+        out->len = (uint8_t)n;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The abbreviation of zone `tz` at instant t (null: "UTC"), through `cache`
+// (2 x QX_TZ_ABBREV_SLOTS entries). Null outside the database's years or when
+// the database fails.
+static inline const qx_tz_abbrev *qx_tz_abbrev_at(qx_tz *tz, qx_tz_abbrev *cache, int64_t t) {
+    static constexpr qx_tz_abbrev utc = {INT64_MIN, INT64_MAX, 3, {'U', 'T', 'C'}};
+    if (!tz) return &utc;
+    qx_tz_abbrev *set = &cache[2 * (size_t)((uint64_t)(t >> QX_TZ_BUCKET_BITS) & (QX_TZ_ABBREV_SLOTS - 1))];
+    if (t >= set[0].lo && t < set[0].hi) return &set[0];
+    if (t >= set[1].lo && t < set[1].hi) return &set[1];
+    if (t < QX_TZ_SECONDS_MIN || t > QX_TZ_SECONDS_MAX) return nullptr;
+    qx_tz_abbrev found;
+    if (!qx_tz_abbrev_interval(tz->zone, t, &found)) return nullptr;
+    set[1] = set[0]; // way 0 is the more recently filled
+    set[0] = found;
+    return &set[0];
+}
+
 // The text of an infinite instant, as R writes the double ("Inf", "-Inf");
 // the R layer's date and date-time readers read it back. Its length, or 0
 // when v is not infinite.
@@ -408,16 +482,9 @@ static inline size_t qx_infinite_instant_text(char *dst, double v) {
 // QX_UNIX_SECONDS_MAX or, in a zone, outside the database's years.
 static inline size_t qx_format_instant(char *dst, qx_tz *tz, double seconds, int digits, bool with_offset) {
     if (const size_t len = qx_infinite_instant_text(dst, seconds)) return len;
-    qx_datetime utc, local;
-    qx_unix_fraction frac = {0, '0', 0, 0};
-    if (digits < 0 ? !qx_datetime_from_unix_exact(seconds, &utc, &frac) : !qx_datetime_from_unix(seconds, digits, &utc))
-        return 0;
-    if (tz) {
-        if (!qx_local_record(tz, &utc, with_offset, &local)) return 0;
-    } else {
-        local = utc;
-        local.has_offset = with_offset;
-    }
+    qx_datetime local;
+    qx_unix_fraction frac;
+    if (!qx_instant_record(tz, seconds, digits, with_offset, &local, &frac)) return 0;
     const int style = tz ? QX_ZONE_TEXT_SECONDS | QX_ZONE_TEXT_NUMERIC : 0;
     if (digits < 0) return qx_format_datetime_fraction(dst, QX_DATETIME_EXACT_MAX_LEN, &local, &frac, style);
     return qx_format_datetime_styled(dst, QX_DATETIME_EXACT_MAX_LEN, &local, digits, style);

@@ -277,5 +277,72 @@ int main(void) {
         if (qx_match_datetime_format(f, f + strlen(f), t, t + 4, &dt, &frac) != QX_ERR_INVALID)
             return STOP("matched under a bad format", f, t);
     }
+    // %Z is written, never read.
+    {
+        const char *f = "%Y %Z";
+        qx_format_step steps[8];
+        qx_compiled_format c;
+        if (qx_check_datetime_format(f, f + 5) != QX_ERR_INVALID ||
+            qx_compile_format_for(f, f + 5, QX_FORMAT_READ, steps, 8, &c) != QX_ERR_INVALID ||
+            qx_compile_format_for(f, f + 5, QX_FORMAT_WRITE, steps, 8, &c) != QX_OK || !c.has_zone_name)
+            return STOP("%Z judged wrongly for reading or writing", f, "");
+    }
+
+    // The writer: each directive of one record, the text cut at any capacity
+    // as snprintf() cuts it, and never a byte past the capacity.
+    {
+        const qx_datetime dt = {-1, 2, 29 - 1, 13, 5, 9, 0, -(4 * 3600 + 56 * 60 + 2), true, true};
+        const char fraction[] = "05";
+        const qx_format_extras extras = {{fraction, 2}, {"LMT", 3}};
+        struct {
+            const char *format, *text;
+        } cases[] = {
+            {"%Y|%y|%m|%d|%e|%j", "-0001|99|02|28|28|059"},     {"%H %I %p %M %S", "13 01 PM 05 09"},
+            {"%OS|%OS0|%OS2|%OS6", "09.05|09|09.05|09.050000"}, {"%z %Z %%", "-045602 LMT %"},
+            {"%a %A %b %B", "Sun Sunday Feb February"},         {"at\t%H", "at\t13"},
+        };
+        for (const auto &k : cases) {
+            qx_format_step steps[64];
+            qx_compiled_format c;
+            if (qx_compile_format_for(k.format, k.format + strlen(k.format), QX_FORMAT_WRITE, steps, 64, &c) != QX_OK)
+                return STOP("refused a format for writing", k.format, "");
+            const size_t want = strlen(k.text);
+            if (qx_format_output_bound(&c, 2, 3) < want) return STOP("a bound below the text", k.format, k.text);
+            for (size_t cap = 0; cap <= want + 1; cap++) {
+                char out[80];
+                memset(out, '#', sizeof out);
+                const size_t len = qx_write_datetime_format(out, cap, &c, &dt, &extras);
+                const size_t kept = cap < want ? cap : want;
+                if (len != want || memcmp(out, k.text, kept) != 0 || out[kept] != '#')
+                    return STOP("wrote the wrong text", k.format, k.text);
+                check_passed(1);
+            }
+        }
+    }
+
+    // Names in another script read in any letter case, character by
+    // character, the longest first; an empty name matches nothing.
+    {
+        qx_date_names names = QX_ENGLISH_NAMES;
+        names.lower[1] = {"f\xc3\xa9vrier", 8}; // février
+        names.upper[1] = {"F\xc3\x89VRIER", 8}; // FÉVRIER
+        names.lower[13] = {"f\xc3\xa9vr.", 6};
+        names.upper[13] = {"F\xc3\x89VR.", 6};
+        names.lower[2] = names.upper[2] = {"", 0};
+        struct {
+            const char *text;
+            uint32_t month; // 0: no match
+            size_t len;
+        } cases[] = {{"f\xc3\xa9vrier", 2, 8}, {"F\xc3\x89vRiEr", 2, 8}, {"F\xc3\xa9VR.", 2, 6},
+                     {"fevrier", 0, 0},        {"f\xc3\xa9v", 0, 0},     {"mar", 3, 3}};
+        for (const auto &k : cases) {
+            const char *p = k.text, *end = k.text + strlen(k.text);
+            uint32_t index = 99;
+            const bool got = qx_take_name(&p, end, &names, QX_NAME_MONTH, 24, &index);
+            if (got != (k.month != 0) || (got && (index % 12 + 1 != k.month || (size_t)(p - k.text) != k.len)))
+                return STOP("read a name wrongly", "%B", k.text);
+            check_passed(1);
+        }
+    }
     return CHECK_REPORT();
 }

@@ -97,7 +97,7 @@ type_convert_options <- function(col_types, ...) {
   modifyList(list(col_types = col_types, na = c("", "NA"), trim = TRUE, guess_integer = FALSE,
                   decimal_mark = ".", grouping_mark = "", number_grouping_mark = ",",
                   big_integer = "integer64", tz = "UTC", date_format = NULL, datetime_format = NULL,
-                  col_format = rep(NA_character_, m), col_tz = rep(NA_character_, m)),
+                  col_format = rep(NA_character_, m), col_tz = rep(NA_character_, m), date_names = NULL),
              list(...), keep.null = TRUE)
 }
 
@@ -108,13 +108,16 @@ representative_ext_calls <- function() {
     quorix_ext_iso_week = list(globalenv(), c(0, 19782.5, NA, 1e10)),
     quorix_ext_date_from_iso_week = list(globalenv(), c(2024, NA, 2020), c(1, 1, 53), c(1, 1, 7)),
     quorix_ext_format_datetime = list(globalenv(), c(0, 1.5, -0.5, NA, Inf, 1e-300),
-                                      list(digits = NULL, tz = "America/New_York", offset = TRUE)),
+                                      list(digits = NULL, tz = "America/New_York", offset = TRUE,
+                                           format = "%A %e %B %Y %I:%M:%OS3 %p %Z %z %j",
+                                           date_names = NULL, days = FALSE)),
     # The text of a table, in memory.
     quorix_ext_write_csv = list(globalenv(), NULL, list(c(1.5, NA), c("a\"b", NA), c(0, 1e9)),
                                 list(NULL, NULL, NULL), csv_writer_options()),
     quorix_ext_parse_datetime_tz = list(globalenv(), c("2024-03-10 02:30", "2024-01-01", "x", NA),
                                         list(tz = "America/New_York", nonexistent = "NA",
-                                             ambiguous = "earliest", format = NULL, na = c("", "NA"),
+                                             ambiguous = "earliest", format = NULL, date_names = NULL,
+                                             na = c("", "NA"),
                                              trim = TRUE, as_date = FALSE)),
     quorix_ext_decode = list(globalenv(), c("Zm9v", "Zm\n9v", "Zm9", NA, ""),
                              list(encoding = "base64", url = FALSE, pad = TRUE, ignore_space = TRUE)),
@@ -147,7 +150,8 @@ csv_writer_options <- function(output = "text", rows = c(0, 2)) {
   list(output = output, rows = rows, kinds = c("double", "character", "datetime"),
        digits = c(-1L, -1L, 3L), names = c("x", "y", "t"), col_names = c("x", "y", "t"),
        delim = ",", na = "", quote = "needed", eol = "\n", bom = FALSE, tz = "America/New_York",
-       native_utf8 = TRUE, file = "t.csv")
+       formats = c(NA, NA, "%d/%m/%Y %H:%M:%OS3 %Z"), zones = c(NA, NA, "Australia/Lord_Howe"),
+       date_names = NULL, native_utf8 = TRUE, file = "t.csv")
 }
 
 # The reader's options for a read of columns of `col_types` (one per field),

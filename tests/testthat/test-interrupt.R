@@ -72,13 +72,14 @@ long_loops <- list(
   long_loop("quorix_ext_date_from_iso_week", long_week_dates,
             function(f, x) .External(f, globalenv(), x$year, x$week, x$day), c(2^20, 2^25)),
   long_loop("quorix_ext_format_datetime", long_doubles,
-            function(f, x) .External(f, globalenv(), x, list(digits = NULL, tz = "UTC", offset = TRUE))),
+            function(f, x) .External(f, globalenv(), x, list(digits = NULL, tz = "UTC", offset = TRUE, format = NULL))),
   long_loop("quorix_ext_format_datetime", long_doubles,
-            function(f, x) .External(f, globalenv(), x, list(digits = NULL, tz = "America/New_York", offset = TRUE))),
+            function(f, x) .External(f, globalenv(), x, list(digits = NULL, tz = "America/New_York", offset = TRUE, format = NULL))),
   long_loop("quorix_ext_parse_datetime_tz", local_times,
             function(f, x) .External(f, globalenv(), x,
                                      list(tz = "America/New_York", nonexistent = "NA", ambiguous = "earliest",
-                                          format = NULL, na = c("", "NA"), trim = TRUE, as_date = FALSE))),
+                                          format = NULL, date_names = NULL, na = c("", "NA"), trim = TRUE,
+                                          as_date = FALSE))),
   long_loop("quorix_ext_decode", long_text("hex"),
             function(f, x) .External(f, globalenv(), x, list(encoding = "hex")), c(2^21, 2^21)),
   # A list of raw vectors, one text each.
@@ -108,12 +109,14 @@ long_loops <- list(
     out <- file_op(path, op = "open", how = "new", gz = FALSE, mode = -1L, fallback = FALSE)
     on.exit(file_op(out, op = "discard"), add = TRUE, after = FALSE)
     options <- csv_writer_options("file", c(0, length(x)))
-    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    options[c("kinds", "digits", "names", "col_names", "formats", "zones")] <-
+      list("double", -1L, "x", NULL, NA_character_, NA_character_)
     .External(f, globalenv(), out, list(x), list(NULL), options)
   }),
   long_loop("quorix_ext_write_csv", long_doubles, function(f, x) {
     options <- csv_writer_options("text", c(0, length(x)))
-    options[c("kinds", "digits", "names", "col_names")] <- list("double", -1L, "x", NULL)
+    options[c("kinds", "digits", "names", "col_names", "formats", "zones")] <-
+      list("double", -1L, "x", NULL, NA_character_, NA_character_)
     .External(f, globalenv(), NULL, list(x), list(NULL), options)
   })
 )

@@ -1,10 +1,13 @@
 # ---- qx_locale()
 
-test_that("a locale holds its six fields, readr's defaults", {
+test_that("a locale holds its seven fields, readr's defaults", {
   loc <- qx_locale()
   expect_s3_class(loc, "qx_locale")
-  expect_identical(unclass(loc), list(decimal_mark = ".", grouping_mark = "", tz = "UTC",
-                                      date_format = NULL, datetime_format = NULL, encoding = "UTF-8"))
+  expect_identical(unclass(loc)[c(1:5, 7)], list(decimal_mark = ".", grouping_mark = "", tz = "UTC",
+                                                 date_format = NULL, datetime_format = NULL, encoding = "UTF-8"))
+  expect_identical(names(loc), c("decimal_mark", "grouping_mark", "tz", "date_format", "datetime_format",
+                                 "date_names", "encoding"))
+  expect_identical(attr(loc$date_names, "language"), "en")
   loc <- qx_locale(",", ".", "Europe/Berlin", "%d.%m.%Y", "%d.%m.%Y %H:%M")
   expect_identical(loc$grouping_mark, ".")
   expect_output(print(loc), "time zone:       Europe/Berlin")

@@ -159,8 +159,8 @@ test_that("the parsers read the same values with and without the memo", {
                                parse_options("double", na = "NA", trim = FALSE, decimal_mark = ","))
     expect_same_as_no_memo_ext("quorix_ext_parse_datetime_tz", globalenv(), x,
                                list(tz = "America/New_York", nonexistent = "shift_forward",
-                                    ambiguous = "latest", format = NULL, na = c("", "NA"), trim = TRUE,
-                                    as_date = FALSE))
+                                    ambiguous = "latest", format = NULL, date_names = NULL,
+                                    na = c("", "NA"), trim = TRUE, as_date = FALSE))
     # Guessed and forced columns: a guess stops at its first failure.
     expect_same_as_no_memo_ext("quorix_ext_type_convert", globalenv(), list(x, x, x),
                                type_convert_options(c("guess", "double", "datetime")))

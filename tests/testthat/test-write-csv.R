@@ -639,3 +639,37 @@ test_that("files convert and write the same in future workers as in this process
   expect_identical(parallel, sequential)
   expect_true(all(file.exists(sub("in-", "out-", inputs))))
 })
+
+# ---- columns in formats of their own
+
+test_that("qx_col() formats and zones per column are written as the formatters write them and read back", {
+  s <- c(random_instants(60, seed = 51, fraction = TRUE), NA)
+  d <- as.Date(c(random_days(60, seed = 52), NA), origin = "1970-01-01")
+  df <- data.frame(at = .POSIXct(s, tz = "UTC"), day = d, plain = .POSIXct(s, tz = "UTC"))
+  ct <- list(day = qx_col("D", format = "%A %d %B %Y"),
+             at = qx_col("T", format = "%d/%m/%Y %H:%M:%OS %z", tz = "Australia/Lord_Howe"))
+  fr <- qx_locale(date_names = "fr", tz = "Asia/Kolkata")
+  txt <- qx_format_csv(df, col_types = ct, locale = fr)
+  cols <- utils::read.csv(text = txt, colClasses = "character", na.strings = NULL)
+  expect_identical(cols$day, ifelse(is.na(d), "", qx_format_date(d, format = "%A %d %B %Y", locale = fr)))
+  expect_identical(cols$at, ifelse(is.na(s), "", qx_format_datetime(s, format = "%d/%m/%Y %H:%M:%OS %z",
+                                                                     tz = "Australia/Lord_Howe")))
+  # a column without one keeps the ISO text in the locale's zone
+  expect_identical(cols$plain, ifelse(is.na(s), "", qx_format_datetime(s, tz = "Asia/Kolkata")))
+  back <- qx_type_convert(cols, col_types = ct, locale = fr, na = "")
+  expect_identical(as.double(back$at), s)
+  expect_identical(as.double(back$day), as.double(d))
+})
+
+test_that("a value in a format is a text field: quoted when needed, refused bare", {
+  df <- data.frame(day = as.Date(c("2024-05-06", NA)))
+  one <- list(day = qx_col("D", format = "%d, %b %Y"))
+  expect_identical(qx_format_csv(df, col_types = one), "day\n\"06, May 2024\"\nNA\n")
+  expect_error(qx_format_csv(df, quote = "none", col_types = one), class = "quorix_error_arg",
+               regexp = "Column `day` of `x` in row 1 holds the delimiter")
+  expect_snapshot(error = TRUE, {
+    qx_format_csv(data.frame(n = 1L), col_types = list(n = qx_col("D")))
+    qx_format_csv(df, col_types = list(other = qx_col("D")))
+    qx_format_csv(df, col_types = qx_col("D"))
+  })
+})
