@@ -107,7 +107,7 @@ test_that("Python's files read into the values they were written from", {
   }
 })
 
-test_that("a Python file read in pieces (skip, n_max) gives the same rows as read whole", {
+test_that("n_max counts records, not lines: quoted line ends stay inside their fields", {
   skip_if_no_python()
   df <- python_fixture()
   path <- tempfile(fileext = ".csv")
