@@ -59,7 +59,7 @@ case_packages <- c(quorix = "quorix", stri = "stringi", utf8 = "utf8", getVDiges
                    digest = "digest", base64enc = "base64enc", jsonlite = "jsonlite",
                    openssl = "openssl", data.table = "data.table", fread = "data.table",
                    fwrite = "data.table", lubridate = "lubridate", readr = "readr",
-                   clock = "clock")
+                   clock = "clock", vroom = "vroom")
 case_package <- function(fun) {
   prefix <- sub("_.*$", "", fun)
   ifelse(prefix %in% names(case_packages), case_packages[prefix], "base R")

@@ -111,10 +111,20 @@ input_rules <- list(
   list(fun = "qx_read_csv", arg = "file", must = "one or more paths, or text marked with I()",
        accepts = "1")
 )
+# The exporters of column types take a converted table or the types
+# themselves, by name, in a character vector or a list.
+for (fun in c("qx_col_types_arrow", "qx_col_types_duckdb", "qx_col_types_spark", "qx_col_types_readr")) {
+  input_rules[[length(input_rules) + 1L]] <- list(
+    fun = fun, must = "a table returned by qx_type_convert(), or a named character vector or list of types",
+    accepts = c("1", "data frame", "list"))
+}
+
+is_plain_list <- function(x) is.list(x) && !is.object(x)
 
 accepted_key <- function(input) {
   if (identical(input$value, 1L)) "1L" else if (identical(input$value, "1")) "1" else
-    if (inherits(input$value, "Date")) "date" else if (is.data.frame(input$value)) "data frame" else ""
+    if (inherits(input$value, "Date")) "date" else if (is.data.frame(input$value)) "data frame" else
+    if (is_plain_list(input$value)) "list" else ""
 }
 
 # The error a call raises, or NULL.
