@@ -100,6 +100,11 @@ cat(sprintf("  New York wall times %s: %s (skipped hour shifted forward, repeate
             paste(qx_format_datetime(qx_parse_datetime(walls, tz = "America/New_York",
                                                        nonexistent = "shift_forward",
                                                        ambiguous = "latest")), collapse = ", ")))
+cat(sprintf("  in a format of one's own, in French: %s\n",
+            qx_format_datetime(stamps[1], format = "%A %e %B %Y, %Hh%M %Z", tz = "Europe/Paris",
+                               locale = qx_locale(date_names = "fr"))))
+clock_times <- qx_parse_time(c("08:30", "23:59:59.125", "7:05"))
+cat(sprintf("  times of day: %s\n", paste(format(clock_times), collapse = ", ")))
 us_days <- format(as.Date(substr(sample$stamp[c(1, 2000, 4000)], 1, 10)), "%m/%d/%Y")
 cat(sprintf("  format %%m/%%d/%%Y: %s -> %s\n", paste(us_days, collapse = ", "),
             paste(qx_format_date(qx_parse_date(us_days, format = "%m/%d/%Y")), collapse = ", ")))
@@ -262,9 +267,8 @@ typed$share <- typed$amount / 3
 cat(paste0("  ", strsplit(qx_format_csv(typed[1:2, c("at", "share", "payload")]), "\n")[[1]]), sep = "\n")
 path <- tempfile(fileext = ".csv.gz")
 qx_write_csv(typed, path)
-back <- qx_type_convert(read.csv(path, colClasses = "character", na.strings = ""),
-                        col_types = qx_col_types(typed))
-cat(sprintf("  %d rows to %s (%.0f KiB) and back: shares identical %s, times identical %s\n",
+back <- qx_read_csv(path)
+cat(sprintf("  %d rows to %s (%.0f KiB) and back with qx_read_csv(): shares identical %s, times identical %s\n",
             nrow(typed), basename(path), file.size(path) / 1024,
             identical(back$share, typed$share), identical(as.numeric(back$at), as.numeric(typed$at))))
 plain <- tempfile(fileext = ".csv")
@@ -272,3 +276,14 @@ big_typed <- typed[rep(seq_len(nrow(typed)), 10), ]
 speed_line(sprintf("write %d rows x %d columns", nrow(big_typed), ncol(big_typed)),
            timed(qx_write_csv(big_typed, plain, progress = FALSE), 3),
            timed(utils::write.csv(big_typed, plain, row.names = FALSE), 3), "write.csv")
+
+section("reading CSV: qx_read_csv()")
+cat(sprintf("  types guessed from every value: %s\n",
+            paste(sprintf("%s %s", names(qx_col_types(back)), qx_col_types(back)), collapse = ", ")))
+if (requireNamespace("data.table", quietly = TRUE)) {
+  speed_line(sprintf("read %d rows x %d columns", nrow(big_typed), ncol(big_typed)),
+             timed(qx_read_csv(plain), 3), timed(data.table::fread(plain, nThread = 1), 3),
+             "fread, one thread")
+}
+speed_line(sprintf("read %d rows x %d columns", nrow(big_typed), ncol(big_typed)),
+           timed(qx_read_csv(plain), 3), timed(utils::read.csv(plain), 3), "read.csv")
