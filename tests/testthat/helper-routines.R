@@ -164,7 +164,7 @@ read_csv_options <- function(col_types, ...) {
                   col_tz = rep(NA_character_, m), na = c("", "NA"), trim = TRUE,
                   guess_integer = FALSE, decimal_mark = ".", grouping_mark = "",
                   number_grouping_mark = ",", big_integer = "integer64", tz = "UTC",
-                  date_format = NULL, datetime_format = NULL),
+                  date_format = NULL, datetime_format = NULL, date_names = NULL),
              list(...), keep.null = TRUE)
 }
 
