@@ -59,7 +59,10 @@
 #'   `FALSE` for `X1`, `X2`, ..., or the names as a character vector, one per
 #'   column.
 #' @param col_types `NULL` to guess every column, or types as in
-#'   [qx_type_convert()].
+#'   [qx_type_convert()], readr's `cols()` included. A factor column is read
+#'   as text (quoted fields as written) and matched to its levels; a value
+#'   outside given levels is a problem that names its row (its line is not
+#'   kept).
 #' @param col_select `NULL` for every column, or the columns to read by name
 #'   or position, in the order of the result.
 #' @param na,trim,guess_integer,big_integer As in [qx_type_convert()].
@@ -132,19 +135,14 @@ qx_read_csv <- function(file, delim = NULL, quote = "\"", col_names = TRUE, col_
   shell <- structure(rep(list(character()), m), names = names, class = "data.frame",
                      row.names = integer())
   forced <- check_col_types(col_types, shell, COLUMN_TYPES, COLUMN_CODES)
-  if (any(forced == "factor")) {
-    abort_arg(sprintf(paste("`col_types` gives column `%s` the type \"factor\", which qx_read_csv() does not read;",
-                            "read it as \"character\" and make the factor with qx_type_convert()."),
-                      names[which(forced == "factor")[1]]), call)
-  }
   selected <- read_selection(col_select, names, call)
   forced[-selected] <- "skip"
   if ("integer64" %in% forced) check_installed("bit64", "to make integer64 columns", call)
   own <- column_formats_and_zones(attr(forced, "options"))
   options <- c(dialect, list(op = "read", delim = head$delim, n_max = as.double(n_max),
                              skip_empty_rows = skip_empty_rows, bad_rows = bad_rows,
-                             col_types = unname(forced), col_format = own$format, col_tz = own$tz,
-                             na = na, trim = trim, guess_integer = guess_integer,
+                             col_types = native_column_types(forced), col_format = own$format,
+                             col_tz = own$tz, na = na, trim = trim, guess_integer = guess_integer,
                              decimal_mark = locale$decimal_mark, grouping_mark = locale$grouping_mark,
                              number_grouping_mark = number_grouping_mark(locale),
                              big_integer = big_integer, tz = locale$tz,
@@ -164,6 +162,9 @@ qx_read_csv <- function(file, delim = NULL, quote = "\"", col_names = TRUE, col_
   types <- parts[[1]]$types
   columns <- if (length(parts) == 1L) parts[[1]]$values else bind_parts(parts, length(kept))
   if (encoding != native_encoding) columns <- lapply(columns, recode_text, encoding)
+  factors <- read_factors(columns, kept, forced, names, parts, file)
+  columns <- factors$columns
+  types[factors$made] <- "factor"
   names(columns) <- names[kept]
   names(types) <- names[kept]
   # col_select gives the order of the result.
@@ -180,9 +181,47 @@ qx_read_csv <- function(file, delim = NULL, quote = "\"", col_names = TRUE, col_
                    row.names = .set_row_names(as.integer(rows)))
   attr(out, "col_types") <- types
   if (verbose) message(sub("^qx_type_convert", "qx_read_csv", format_col_types(types)))
-  problems <- read_problems(parts, names, forced, own, locale, file)
+  problems <- rbind(read_problems(parts, names, forced, own, locale, file), factors$problems)
   out <- read_output(out, output, call)
   report_read_problems(out, problems, call)
+}
+
+# ---- factors ------------------------------------------------------------------------
+
+# The types the native reader reads the columns as: a factor column is read
+# as text (under `na` and `trim`, a quoted field kept as written), then
+# matched to its levels by factor_column(), the rule qx_type_convert() uses.
+native_column_types <- function(forced) {
+  types <- unname(forced)
+  types[types == "factor"] <- "character"
+  types
+}
+
+# The factor columns of `columns` (the kept columns, in file order) made
+# from their text, with a problem for each value outside given levels: its
+# row, the column and the text (the line is not known here).
+read_factors <- function(columns, kept, forced, names, parts, file) {
+  made <- which(forced[kept] == "factor")
+  problems <- NULL
+  options <- attr(forced, "options")
+  for (k in made) {
+    j <- kept[k]
+    col <- options[[j]]
+    if (is.null(col)) col <- new_qx_factor_col()
+    text <- columns[[k]]
+    got <- factor_column(text, col, character(0), FALSE)
+    columns[[k]] <- got$value
+    if (length(got$failed) > 0L) {
+      found <- data.frame(row = got$failed, line = NA_real_, column = names[j],
+                          expected = "a value in the levels", text = text[got$failed], stringsAsFactors = FALSE)
+      if (length(parts) > 1L) {
+        ends <- cumsum(vapply(parts, function(p) p$rows, 0))
+        found$file <- as.character(file)[findInterval(got$failed - 1, ends) + 1L]
+      }
+      problems <- rbind(problems, found)
+    }
+  }
+  list(columns = columns, made = made, problems = problems)
 }
 
 # ---- inputs and arguments ----------------------------------------------------------
@@ -368,7 +407,10 @@ report_read_problems <- function(out, problems, call) {
   if (is.null(problems) || nrow(problems) == 0L) return(out)
   out <- set_problems(out, problems)
   shown <- seq_len(min(nrow(problems), PROBLEMS_SHOWN))
-  lines <- sprintf("  line %s%s: %s, not %s", formatC(problems$line[shown], format = "d", big.mark = ","),
+  where <- ifelse(is.na(problems$line[shown]),
+                  paste("row", formatC(problems$row[shown], format = "d", big.mark = ",")),
+                  paste("line", formatC(problems$line[shown], format = "d", big.mark = ",")))
+  lines <- sprintf("  %s%s: %s, not %s", where,
                    ifelse(is.na(problems$column[shown]), "", paste0(" `", problems$column[shown], "`")),
                    ifelse(is.na(problems$column[shown]), problems$text[shown],
                           encodeString(problems$text[shown], quote = "\"")),

@@ -43,7 +43,10 @@ repeated names are made unique as readr does: \code{"a...1"}, \code{"...3"}),
 column.}
 
 \item{col_types}{\code{NULL} to guess every column, or types as in
-\code{\link[=qx_type_convert]{qx_type_convert()}}.}
+\code{\link[=qx_type_convert]{qx_type_convert()}}, readr's \code{cols()} included. A factor column is read
+as text (quoted fields as written) and matched to its levels; a value
+outside given levels is a problem that names its row (its line is not
+kept).}
 
 \item{col_select}{\code{NULL} for every column, or the columns to read by name
 or position, in the order of the result.}

@@ -301,11 +301,23 @@ test_that("no file stays open after a read, whether it returns or stops", {
   expect_identical(open_files(), before)
 })
 
-test_that("times of day read with their own format; factors are refused by name", {
+test_that("times of day read with their own format; factors as qx_type_convert() and readr make them", {
   got <- qx_read_csv(I("a,b\n08:30,8:30 PM\n9:05:01.5,9:00 AM\n"),
                      col_types = list(b = qx_col("time", format = "%I:%M %p")))
   expect_identical(unclass(got$a), c(30600, 32701.5), ignore_attr = TRUE)
   expect_identical(unclass(got$b), c(73800, 32400), ignore_attr = TRUE)
   expect_s3_class(got$b, "hms")
-  expect_error(qx_read_csv(I("a\nS\n"), col_types = "f"), class = "quorix_error_arg", regexp = "`a`")
+  text <- "size,n\nS,1\nL,2\n,3\nXL,4\n\"M\",5\n"
+  plain <- qx_read_csv(I(text), col_types = c(size = "f"))
+  expect_identical(plain$size, factor(c("S", "L", NA, "XL", "M"), levels = c("S", "L", "XL", "M")))
+  given <- list(size = qx_col("factor", levels = c("S", "M", "L"), ordered = TRUE))
+  expect_warning(got <- qx_read_csv(I(text), col_types = given), class = "quorix_warning_parse")
+  skip_if_not_installed("readr")
+  theirs <- suppressWarnings(readr::read_csv(I(text), show_col_types = FALSE, progress = FALSE,
+                                             col_types = readr::cols(size = readr::col_factor(c("S", "M", "L"),
+                                                                                              ordered = TRUE))))
+  expect_identical(got$size, theirs$size)
+  expect_identical(qx_problems(got)[, c("row", "column", "text")],
+                   data.frame(row = 4L, column = "size", text = "XL", stringsAsFactors = FALSE))
+  expect_identical(qx_col_types(got)[["size"]], "factor")
 })
