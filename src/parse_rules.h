@@ -63,9 +63,14 @@ static inline uint64_t qx_na_length_bit(size_t len) { return (uint64_t)1 << (len
 __attribute__((always_inline)) static inline bool qx_na_has(const qx_na_set *set, const char *p, size_t n) {
     if (!(set->lengths & qx_na_length_bit(n))) return false;
     if (set->count <= QX_NA_LINEAR) {
-        // A few texts (the usual c("", "NA")): compare in place, no hash.
-        for (R_xlen_t k = 0; k < set->count; k++)
-            if (qx_equals(set->list[k].ptr, set->list[k].len, p, n)) return true;
+        // A few texts (the usual c("", "NA")): compare in place, no hash;
+        // the first byte turns away most texts of a listed length (numbers
+        // of two digits against "NA") without a call to compare.
+        for (R_xlen_t k = 0; k < set->count; k++) {
+            const qx_na_entry e = set->list[k];
+            if (n && e.len == n && (uint8_t)e.ptr[0] != (uint8_t)p[0]) continue;
+            if (qx_equals(e.ptr, e.len, p, n)) return true;
+        }
         return false;
     }
     for (size_t k = (size_t)qx_na_hash(p, n) & set->mask;; k = (k + 1) & set->mask) {

@@ -321,3 +321,71 @@ test_that("times of day read with their own format; factors as qx_type_convert()
                    data.frame(row = 4L, column = "size", text = "XL", stringsAsFactors = FALSE))
   expect_identical(qx_col_types(got)[["size"]], "factor")
 })
+
+# ---- long and repetitive columns
+
+test_that("short texts repeated over many chunks come back exactly, near twins apart", {
+  # More distinct short texts than a chunk keeps, and twins that differ in
+  # one byte, in length, in case, or by a multi-byte character.
+  set.seed(20261219)
+  twins <- c("a", "a ", " a", "A", "ab", "ba", "1", "01", "10", "\u00e9", "e\u0301", "1234567",
+             "12345678", "123456", "x\"y", "a,b", "NA", "")
+  made <- vapply(1:3000, function(i) paste(sample(c(letters, 0:9), sample(1:7, 1), TRUE), collapse = ""), "")
+  n <- 80000
+  text <- sample(c(twins, made), n, replace = TRUE)
+  text[sample(n, 500)] <- NA
+  table <- data.frame(id = seq_len(n), text = text, stringsAsFactors = FALSE)
+  path <- tempfile(fileext = ".csv")
+  on.exit(unlink(path))
+  qx_write_csv(table, path)
+  back <- qx_read_csv(path, col_types = list("integer", "character"))
+  expect_identical(back$text, text)
+  expect_identical(Encoding(back$text[!is.na(text) & text == "\u00e9"])[1], "UTF-8")
+  # The same bytes unquoted, against R's own reader of the same file.
+  plain <- ifelse(is.na(text) | grepl("[\",]", text) | trimws(text) != text | text %in% c("", "NA"),
+                  "z", text)
+  path2 <- local_bytes_file(paste0("id,text\n", paste(seq_len(n), plain, sep = ",", collapse = "\n"), "\n"))
+  expect_identical(qx_read_csv(path2)$text,
+                   utils::read.csv(path2, colClasses = "character", encoding = "UTF-8")$text)
+})
+
+test_that("each text of `na` is missing, and texts that share its first byte or length are not", {
+  cases <- list(
+    list(na = c("", "NA"), fields = c("NA", "NB", "MA", "Na", "", "N", "NAN", "12"),
+         text = c(NA, "NB", "MA", "Na", NA, "N", "NAN", "12")),
+    list(na = c("12", "-"), fields = c("12", "13", "22", "-", "-1", "1", "121", "+"),
+         text = c(NA, "13", "22", NA, "-1", "1", "121", "+")),
+    list(na = c("N/A", "n/a", "?"), fields = c("N/A", "N/B", "n/a", "N/a", "?", "??", "!", "1.5"),
+         text = c(NA, "N/B", NA, "N/a", NA, "??", "!", "1.5"))
+  )
+  for (case in cases) {
+    body <- paste(case$fields, case$fields, sep = ",", collapse = "\n")
+    path <- local_bytes_file(paste0("t,n\n", body, "\n"))
+    out <- suppressWarnings(qx_read_csv(path, na = case$na, col_types = list("character", "double")))
+    label <- paste(case$na, collapse = " ")
+    expect_identical(out$t, case$text, label = label)
+    # The number column: R's as.numeric() of what is not `na`.
+    expect_identical(out$n, suppressWarnings(as.numeric(case$text)), label = label)
+  }
+})
+
+test_that("columns of several MiB read back bit for bit, a late bump included", {
+  set.seed(20261220)
+  n <- 600000
+  table <- data.frame(x = rnorm(n) * 10^runif(n, -8, 8), k = sample(-1e9:1e9, n, TRUE),
+                      day = .Date(as.double(sample(-3000:20000, n, TRUE))))
+  path <- tempfile(fileext = ".csv")
+  on.exit(unlink(path))
+  qx_write_csv(table, path)
+  back <- qx_read_csv(path, col_types = list("double", "integer", "date"))
+  attr(back, "col_types") <- NULL
+  expect_identical(back, table)
+  # A guessed whole-number column that meets a fraction in its last row is
+  # read again whole, as doubles.
+  lines <- readLines(path)
+  lines[n + 1] <- sub(",-?[0-9]+,", ",0.5,", lines[n + 1])
+  writeLines(lines, path)
+  back <- qx_read_csv(path, guess_integer = TRUE)
+  expect_identical(back$k, c(as.double(table$k[-n]), 0.5))
+  expect_identical(back$x, table$x)
+})
