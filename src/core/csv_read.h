@@ -294,12 +294,16 @@ static constexpr int QX_CSV_SNIFF_PLACES = 4;
 // candidate with the quote and comment of `base`. A candidate is consistent
 // when at least 9 in 10 of the records read have the same number of fields,
 // more than one; among consistent candidates the one with the most fields
-// wins, ties going to the earlier candidate. Returns candidates[0] when
-// none is consistent (a one-column file). Reads only [p, end).
+// wins, ties going to the earlier candidate. When none is consistent (a
+// ragged file, or a short one whose last record is short), the candidate
+// whose most common count, more than one, covers the largest share of the
+// records wins, if that is more than half of them; else candidates[0] (a
+// one-column file). Reads only [p, end).
 static inline uint8_t qx_csv_sniff(const char *p, const char *end, const qx_csv_dialect *base,
                                    const uint8_t *candidates, int k) {
-    uint8_t best = candidates[0];
+    uint8_t best = candidates[0], ragged = candidates[0];
     size_t best_fields = 1;
+    double ragged_share = 0.5;
     const size_t len = (size_t)(end - p);
     for (int c = 0; c < k; c++) {
         const qx_csv_dialect d =
@@ -309,13 +313,18 @@ static inline uint8_t qx_csv_sniff(const char *p, const char *end, const qx_csv_
         size_t count[8] = {0}, seen[8] = {0};
         int distinct = 0;
         size_t records = 0;
+        // A place never reads a record an earlier place read: a short file
+        // is read once, not its tail again at every place.
+        const char *read_to = p;
         for (int place = 0; place < QX_CSV_SNIFF_PLACES; place++) {
             const char *q = place == 0 ? p : qx_csv_next_line(p + len / QX_CSV_SNIFF_PLACES * (size_t)place, end);
+            if (q < read_to) q = read_to;
             for (int r = 0; r < QX_CSV_SNIFF_RECORDS && q < end; r++) {
                 qx_csv_record rec;
                 const char *next;
                 const qx_csv_status s = qx_csv_read_record(&d, q, end, nullptr, 0, &rec, &next);
                 q = next;
+                read_to = next;
                 if (s == QX_CSV_BLANK || s == QX_CSV_COMMENT_LINE) continue;
                 if (s != QX_CSV_RECORD) break;
                 records++;
@@ -332,13 +341,19 @@ static inline uint8_t qx_csv_sniff(const char *p, const char *end, const qx_csv_
                 mode_seen = seen[i];
             }
         }
-        if (records == 0 || mode < 2 || mode_seen * 10 < records * 9) continue;
+        if (records == 0 || mode < 2) continue;
+        const double share = (double)mode_seen / (double)records;
+        if (share > ragged_share) {
+            ragged = candidates[c];
+            ragged_share = share;
+        }
+        if (mode_seen * 10 < records * 9) continue;
         if (mode > best_fields) {
             best = candidates[c];
             best_fields = mode;
         }
     }
-    return best;
+    return best_fields > 1 ? best : ragged;
 }
 
 #endif

@@ -80,6 +80,11 @@ test_that("the delimiter is sniffed from consistent field counts", {
   expect_identical(names(out), c("a", "b"))
   # One column: nothing is consistent, the comma stays.
   expect_identical(names(qx_read_csv(I("only\n1\n2\n"))), "only")
+  # A short file whose last record is short: the delimiter most records
+  # agree on, not one that never occurs.
+  out <- suppressWarnings(qx_read_csv(I("x;y\n1;2\n3")))
+  expect_identical(names(out), c("x", "y"))
+  expect_identical(out$y, c(2, NA))
 })
 
 test_that("names are made unique as readr makes them", {
