@@ -2,8 +2,8 @@
 #'
 #' quorix converts whole vectors between text and values in native code:
 #' UTF-8 validation, hexadecimal and base64, ISO-8601 dates and date-times,
-#' numbers from text and doubles to text, XXH3 hashes, whole tables of text
-#' to typed columns and back to CSV. Text it cannot convert gives `NA` and is
+#' numbers from text and doubles to text, XXH3 hashes, CSV files and whole
+#' tables of text to typed columns, and tables back to CSV. Text it cannot convert gives `NA` and is
 #' listed by [qx_problems()]. The functions, by job:
 #'
 #' @section Validating text:
@@ -18,8 +18,9 @@
 #' * [qx_parse_datetime()]: text to `POSIXct`, in any time zone.
 #' * [qx_parse_time()]: text to times of day (`hms`).
 #' * [qx_datetime_fields()]: the fields of each date-time text, offset apart.
-#' * [qx_format_date()]: `Date` to ISO-8601 text.
-#' * [qx_format_datetime()]: `POSIXct` to ISO-8601 text, in any time zone.
+#' * [qx_format_date()]: `Date` to ISO-8601 text, or text in a format.
+#' * [qx_format_datetime()]: `POSIXct` to ISO-8601 text, or text in a format,
+#'   in any time zone.
 #' * [qx_iso_week()], [qx_date_from_iso_week()]: dates to ISO-8601 week dates
 #'   and back.
 #'
@@ -32,13 +33,17 @@
 #'   text.
 #'
 #' @section Whole tables and parsing problems:
+#' * [qx_read_csv()]: a CSV file straight to typed columns.
 #' * [qx_type_convert()]: every text column of a data frame to its type.
 #' * [qx_col()], [qx_col_types()]: a column's type, format and zone; the types
 #'   a conversion chose.
 #' * [qx_problems()]: the elements a parser could not read.
 #' * [qx_write_csv()], [qx_format_csv()]: a table to CSV text that reads back
 #'   exactly.
-#' * [qx_locale()]: the marks, time zone and formats of a text.
+#' * [qx_col_types_arrow()], [qx_col_types_duckdb()], [qx_col_types_spark()],
+#'   [qx_col_types_readr()]: the types a conversion chose, for other engines.
+#' * [qx_locale()]: the marks, time zone, formats, month and weekday names and
+#'   encoding of a text.
 #'
 #' @section Hashing:
 #' * [qx_hash()]: XXH3 hashes of 64 or 128 bits.

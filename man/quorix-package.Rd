@@ -8,8 +8,8 @@
 \description{
 quorix converts whole vectors between text and values in native code:
 UTF-8 validation, hexadecimal and base64, ISO-8601 dates and date-times,
-numbers from text and doubles to text, XXH3 hashes, whole tables of text
-to typed columns and back to CSV. Text it cannot convert gives \code{NA} and is
+numbers from text and doubles to text, XXH3 hashes, CSV files and whole
+tables of text to typed columns, and tables back to CSV. Text it cannot convert gives \code{NA} and is
 listed by \code{\link[=qx_problems]{qx_problems()}}. The functions, by job:
 }
 \section{Validating text}{
@@ -34,8 +34,9 @@ listed by \code{\link[=qx_problems]{qx_problems()}}. The functions, by job:
 \item \code{\link[=qx_parse_datetime]{qx_parse_datetime()}}: text to \code{POSIXct}, in any time zone.
 \item \code{\link[=qx_parse_time]{qx_parse_time()}}: text to times of day (\code{hms}).
 \item \code{\link[=qx_datetime_fields]{qx_datetime_fields()}}: the fields of each date-time text, offset apart.
-\item \code{\link[=qx_format_date]{qx_format_date()}}: \code{Date} to ISO-8601 text.
-\item \code{\link[=qx_format_datetime]{qx_format_datetime()}}: \code{POSIXct} to ISO-8601 text, in any time zone.
+\item \code{\link[=qx_format_date]{qx_format_date()}}: \code{Date} to ISO-8601 text, or text in a format.
+\item \code{\link[=qx_format_datetime]{qx_format_datetime()}}: \code{POSIXct} to ISO-8601 text, or text in a format,
+in any time zone.
 \item \code{\link[=qx_iso_week]{qx_iso_week()}}, \code{\link[=qx_date_from_iso_week]{qx_date_from_iso_week()}}: dates to ISO-8601 week dates
 and back.
 }
@@ -56,13 +57,17 @@ text.
 \section{Whole tables and parsing problems}{
 
 \itemize{
+\item \code{\link[=qx_read_csv]{qx_read_csv()}}: a CSV file straight to typed columns.
 \item \code{\link[=qx_type_convert]{qx_type_convert()}}: every text column of a data frame to its type.
 \item \code{\link[=qx_col]{qx_col()}}, \code{\link[=qx_col_types]{qx_col_types()}}: a column's type, format and zone; the types
 a conversion chose.
 \item \code{\link[=qx_problems]{qx_problems()}}: the elements a parser could not read.
 \item \code{\link[=qx_write_csv]{qx_write_csv()}}, \code{\link[=qx_format_csv]{qx_format_csv()}}: a table to CSV text that reads back
 exactly.
-\item \code{\link[=qx_locale]{qx_locale()}}: the marks, time zone and formats of a text.
+\item \code{\link[=qx_col_types_arrow]{qx_col_types_arrow()}}, \code{\link[=qx_col_types_duckdb]{qx_col_types_duckdb()}}, \code{\link[=qx_col_types_spark]{qx_col_types_spark()}},
+\code{\link[=qx_col_types_readr]{qx_col_types_readr()}}: the types a conversion chose, for other engines.
+\item \code{\link[=qx_locale]{qx_locale()}}: the marks, time zone, formats, month and weekday names and
+encoding of a text.
 }
 }
 
