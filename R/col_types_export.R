@@ -15,9 +15,9 @@
 #'   for the `columns` option of DuckDB's `read_csv()`; with `sql = TRUE`, the
 #'   struct literal itself (`{'id': 'BIGINT', 'day': 'DATE'}`) to paste into
 #'   the query.
-#' * `qx_col_types_spark()`: a Spark DDL schema string
-#'   (`` "`id` BIGINT, `day` DATE" ``), for `spark_read_csv(columns = )` in
-#'   sparklyr or `spark.read.schema()`.
+#' * `qx_col_types_spark()`: a Spark DDL schema string, each name between
+#'   backquotes and followed by its type (`BIGINT`, `DATE`, ...), for
+#'   `spark_read_csv(columns = )` in sparklyr or `spark.read.schema()`.
 #' * `qx_col_types_readr()`: a `readr::cols()` specification, for
 #'   `readr::read_csv(col_types = )`, with the format of each date or
 #'   date-time column that has its own.

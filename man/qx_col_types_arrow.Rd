@@ -49,9 +49,9 @@ arrow is not needed to build it; with arrow installed,
 for the \code{columns} option of DuckDB's \code{read_csv()}; with \code{sql = TRUE}, the
 struct literal itself (\verb{\{'id': 'BIGINT', 'day': 'DATE'\}}) to paste into
 the query.
-\item \code{qx_col_types_spark()}: a Spark DDL schema string
-(\code{"`id` BIGINT, `day` DATE"}), for \code{spark_read_csv(columns = )} in
-sparklyr or \code{spark.read.schema()}.
+\item \code{qx_col_types_spark()}: a Spark DDL schema string, each name between
+backquotes and followed by its type (\code{BIGINT}, \code{DATE}, ...), for
+\code{spark_read_csv(columns = )} in sparklyr or \code{spark.read.schema()}.
 \item \code{qx_col_types_readr()}: a \code{readr::cols()} specification, for
 \code{readr::read_csv(col_types = )}, with the format of each date or
 date-time column that has its own.
