@@ -1,7 +1,7 @@
 #' Column types for other engines
 #'
 #' Turns the column types quorix guessed (or that you gave) into the column
-#' specification of another reader, so that an engine reading the rest of a
+#' column types of another reader, so that an engine reading the rest of a
 #' data set, or reading it on many machines, reads every column as the same
 #' type: guess once on a sample with [qx_type_convert()] or the CSV reader,
 #' then hand the types on.
@@ -9,7 +9,7 @@
 #' * `qx_col_types_arrow()`: a named list of calls to arrow's type
 #'   constructors (`arrow::float64()`, `arrow::timestamp("us", "UTC")`, ...).
 #'   arrow is not needed to build it; with arrow installed,
-#'   `arrow::schema(lapply(spec, eval))` makes the `Schema`, for
+#'   `arrow::schema(lapply(types, eval))` makes the `Schema`, for
 #'   `arrow::read_csv_arrow(schema = )` or `arrow::open_dataset(schema = )`.
 #' * `qx_col_types_duckdb()`: a named character vector of DuckDB type names,
 #'   for the `columns` option of DuckDB's `read_csv()`; with `sql = TRUE`, the
@@ -18,7 +18,7 @@
 #' * `qx_col_types_spark()`: a Spark DDL schema string, each name between
 #'   backquotes and followed by its type (`BIGINT`, `DATE`, ...), for
 #'   `spark_read_csv(columns = )` in sparklyr or `spark.read.schema()`.
-#' * `qx_col_types_readr()`: a `readr::cols()` specification, for
+#' * `qx_col_types_readr()`: a `readr::cols()` object, for
 #'   `readr::read_csv(col_types = )`, with the format of each date or
 #'   date-time column that has its own.
 #'
@@ -126,7 +126,7 @@ qx_col_types_spark <- function(x) {
 #' @rdname qx_col_types_arrow
 #' @export
 qx_col_types_readr <- function(x) {
-  check_installed("readr", "to make a readr column specification", environment())
+  check_installed("readr", "to make readr column types", environment())
   columns <- export_columns(x, "readr", environment(), guess_allowed = TRUE)
   refuse_own(columns, "tz", "readr", "`readr::locale(tz = )`", environment())
   collectors <- lapply(seq_len(nrow(columns)), function(i) {

@@ -49,7 +49,7 @@
 #' warning per call.
 #'
 #' @param file A path (`~` is expanded; a gzip file is read through zlib,
-#'   without a temporary file), several paths (read with the spec of the
+#'   without a temporary file), several paths (read with the column types of the
 #'   first and bound, see `id`), or literal text marked with [I()] (lines
 #'   joined by `"\n"`).
 #' @param delim The delimiter, one byte; `NULL` (the default) to sniff it.
@@ -152,7 +152,7 @@ qx_read_csv <- function(file, delim = NULL, quote = "\"", col_names = TRUE, col_
   parts <- vector("list", length(sources))
   for (k in seq_along(sources)) {
     if (k == 2L) {
-      # One spec for every file: the types the first file took.
+      # One set of types for every file: those the first file took.
       options$col_types[options$col_types != "skip"] <- parts[[1]]$types
     }
     if (k > 1L) read_check_width(sources[[k]], options, m, call)

@@ -1,5 +1,5 @@
-# readr's own objects as arguments: a column specification made by
-# readr::cols() (or cols_only(), or spec() of a table readr read), its col_*()
+# readr's own objects as arguments: column types made by
+# readr::cols() (or cols_only(), or the col_spec of a table readr read), its col_*()
 # collectors, and a readr::locale(). Each is translated once, here, into what
 # the quorix functions take (col_types entries and a qx_locale()), so every
 # function that accepts `col_types` or `locale` reads readr's objects with
@@ -47,10 +47,10 @@ resolve_col_types <- function(col_types, columns, text, types, arg, call) {
   if (inherits(col_types, "col_spec")) {
     if (is.null(columns)) {
       abort_arg(sprintf(paste0("For a character vector `x`, `%s` must be a single type or collector ",
-                               "such as readr::col_double(), not a readr cols() specification."), arg),
+                               "such as readr::col_double(), not readr cols() column types."), arg),
                 call)
     }
-    return(readr_spec_types(col_types, columns, text, types, arg, call))
+    return(readr_cols_types(col_types, columns, text, types, arg, call))
   }
   if (inherits(col_types, "collector")) {
     if (!is.null(columns)) {
@@ -73,9 +73,9 @@ resolve_col_types <- function(col_types, columns, text, types, arg, call) {
 }
 
 # A readr cols() for a table with columns `columns`: one entry per column.
-readr_spec_types <- function(spec, columns, text, types, arg, call) {
-  given <- spec$cols
-  default <- spec$default
+readr_cols_types <- function(readr_types, columns, text, types, arg, call) {
+  given <- readr_types$cols
+  default <- readr_types$default
   if (is.null(default)) default <- structure(list(), class = c("collector_guess", "collector"))
   keys <- names(given)
   if (length(given) > 0L && (is.null(keys) || all(keys == ""))) {
@@ -85,7 +85,7 @@ readr_spec_types <- function(spec, columns, text, types, arg, call) {
     }))
   }
   if (anyNA(keys) || any(keys == "")) {
-    abort_arg(sprintf("Every column of the readr specification `%s` must be named, or none.", arg), call)
+    abort_arg(sprintf("Every column of the readr column types `%s` must be named, or none.", arg), call)
   }
   absent <- setdiff(keys, columns)
   if (length(absent) > 0L) {

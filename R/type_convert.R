@@ -115,8 +115,8 @@
 #'   with its own format or time zone instead of the locale's, and a factor
 #'   column with its levels.
 #'
-#'   readr's own specifications are read too: a `readr::cols()` or
-#'   `readr::cols_only()` (or the `spec()` of a table readr read), by name or
+#'   readr's own column types are read too: a `readr::cols()` or
+#'   `readr::cols_only()` (or the `col_spec` of a table readr read), by name or
 #'   by position, and its collectors, also as entries of a list:
 #'   `col_logical()`, `col_integer()`, `col_double()`, `col_number()`,
 #'   `col_character()`, `col_date(format)`, `col_datetime(format)`,

@@ -319,13 +319,13 @@ csv_col_types <- function(col_types, labels, kinds, columns, call) {
     if (length(j) == 0L) {
       abort_arg(sprintf("`col_types` names column `%s`, which `x` does not have.", name), call)
     }
-    spec <- col_types[[name]]
-    if (!all(kinds[j] == spec$type)) {
-      abort_arg(sprintf("`col_types` gives column `%s` the type %s, but it is %s.", name, spec$type,
+    given <- col_types[[name]]
+    if (!all(kinds[j] == given$type)) {
+      abort_arg(sprintf("`col_types` gives column `%s` the type %s, but it is %s.", name, given$type,
                         describe_type(columns[[j[1]]])), call)
     }
-    if (!is.null(spec$format)) out$format[j] <- enc2utf8(spec$format)
-    if (!is.null(spec$tz)) out$tz[j] <- spec$tz
+    if (!is.null(given$format)) out$format[j] <- enc2utf8(given$format)
+    if (!is.null(given$tz)) out$tz[j] <- given$tz
   }
   out
 }

@@ -117,7 +117,7 @@ python_fixture <- function() {
 }
 
 # Every column of `got` identical to the one of `want`, by name, with
-# attributes (row names, readr's spec, a tibble's class) set aside.
+# attributes (row names, readr's col_spec, a tibble's class) set aside.
 expect_same_columns <- function(got, want, label) {
   expect_identical(names(got), names(want), label = paste(label, "names"))
   for (name in intersect(names(got), names(want))) {

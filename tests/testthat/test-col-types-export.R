@@ -1,6 +1,6 @@
 # Column types handed to other engines: each quorix type's name in Arrow,
 # DuckDB, Spark and readr; names that need quoting in SQL; and readr reading
-# a file with the exported spec into the types quorix guessed.
+# a file with the exported types into the types quorix guessed.
 
 # ---- the type table ------------------------------------------------------------
 
@@ -25,12 +25,12 @@ test_that("each type has its name in every engine, given by long name or readr's
     row <- engine_types[i, ]
     spellings <- stats::na.omit(c(row$type, codes[[row$type]]))
     for (spelling in spellings) {
-      spec <- c(col = spelling)
+      coltypes <- c(col = spelling)
       label <- sprintf("%s (%s)", row$type, spelling)
-      expect_identical(deparse(qx_col_types_arrow(spec)$col), row$arrow, label = label)
-      expect_identical(qx_col_types_duckdb(spec), c(col = row$duckdb), label = label)
-      expect_identical(qx_col_types_spark(spec), paste("`col`", row$spark), label = label)
-      expect_identical(class(qx_col_types_readr(spec)$cols$col)[1], row$readr, label = label)
+      expect_identical(deparse(qx_col_types_arrow(coltypes)$col), row$arrow, label = label)
+      expect_identical(qx_col_types_duckdb(coltypes), c(col = row$duckdb), label = label)
+      expect_identical(qx_col_types_spark(coltypes), paste("`col`", row$spark), label = label)
+      expect_identical(class(qx_col_types_readr(coltypes)$cols$col)[1], row$readr, label = label)
     }
   }
 })
@@ -75,11 +75,11 @@ test_that("names are quoted so that any text survives as one identifier", {
     "select",         "`select` DOUBLE",       "{'select': 'DOUBLE'}"
   )
   for (i in seq_len(nrow(cases))) {
-    spec <- stats::setNames("double", cases$name[i])
-    expect_identical(qx_col_types_spark(spec), cases$spark[i], label = cases$name[i])
-    expect_identical(qx_col_types_duckdb(spec, sql = TRUE), cases$duckdb_sql[i], label = cases$name[i])
-    expect_identical(names(qx_col_types_duckdb(spec)), cases$name[i])
-    expect_identical(names(qx_col_types_arrow(spec)), cases$name[i])
+    coltypes <- stats::setNames("double", cases$name[i])
+    expect_identical(qx_col_types_spark(coltypes), cases$spark[i], label = cases$name[i])
+    expect_identical(qx_col_types_duckdb(coltypes, sql = TRUE), cases$duckdb_sql[i], label = cases$name[i])
+    expect_identical(names(qx_col_types_duckdb(coltypes)), cases$name[i])
+    expect_identical(names(qx_col_types_arrow(coltypes)), cases$name[i])
   }
   # Several columns: separated, in order.
   expect_identical(qx_col_types_duckdb(c(a = "d", `b'` = "D"), sql = TRUE),
@@ -95,16 +95,16 @@ test_that("names are quoted so that any text survives as one identifier", {
 # ---- formats and zones ---------------------------------------------------------
 
 test_that("formats go to readr; engines that set them per read refuse a column's own", {
-  spec <- list(day = qx_col("date", format = "%d/%m/%Y"), at = qx_col("T", format = "%d/%m/%Y %H:%M"),
+  coltypes <- list(day = qx_col("date", format = "%d/%m/%Y"), at = qx_col("T", format = "%d/%m/%Y %H:%M"),
                plain = "D")
-  readr_spec <- qx_col_types_readr(spec)
+  readr_spec <- qx_col_types_readr(coltypes)
   expect_identical(readr_spec$cols$day$format, "%d/%m/%Y")
   expect_identical(readr_spec$cols$at$format, "%d/%m/%Y %H:%M")
   expect_identical(readr_spec$cols$plain$format, "")
   refusals <- list(
-    list(quote(qx_col_types_arrow(spec)), "`day`.*own format \"%d/%m/%Y\".*Arrow"),
-    list(quote(qx_col_types_duckdb(spec)), "`day`.*own format.*DuckDB.*dateformat"),
-    list(quote(qx_col_types_spark(spec)), "`day`.*own format.*Spark.*dateFormat"),
+    list(quote(qx_col_types_arrow(coltypes)), "`day`.*own format \"%d/%m/%Y\".*Arrow"),
+    list(quote(qx_col_types_duckdb(coltypes)), "`day`.*own format.*DuckDB.*dateformat"),
+    list(quote(qx_col_types_spark(coltypes)), "`day`.*own format.*Spark.*dateFormat"),
     list(quote(qx_col_types_readr(list(at = qx_col("datetime", tz = "Asia/Tokyo")))),
          "`at`.*own time zone \"Asia/Tokyo\".*readr::locale"),
     list(quote(qx_col_types_duckdb(list(at = qx_col("datetime", tz = "Asia/Tokyo")))), "TimeZone"),
@@ -136,7 +136,7 @@ test_that("formats go to readr; engines that set them per read refuse a column's
 
 # ---- readr reads what quorix guessed ---------------------------------------------
 
-test_that("readr reading with the exported spec gives the types and values quorix gave", {
+test_that("readr reading with the exported types gives the types and values quorix gave", {
   skip_if_not_installed("bit64")
   text <- data.frame(
     id = c("1234567890123456789", "-42", NA),
@@ -164,7 +164,7 @@ test_that("readr reading with the exported spec gives the types and values quori
   # Formats carried: readr reads day-first dates with the column's format.
   dmy <- data.frame(day = c("16/12/2026", "01/02/1999"))
   qx_write_csv(dmy, path)
-  spec <- list(day = qx_col("date", format = "%d/%m/%Y"))
-  back <- readr::read_csv(path, col_types = qx_col_types_readr(spec), progress = FALSE, lazy = FALSE)
-  expect_identical(back$day, qx_type_convert(dmy, col_types = spec)$day)
+  coltypes <- list(day = qx_col("date", format = "%d/%m/%Y"))
+  back <- readr::read_csv(path, col_types = qx_col_types_readr(coltypes), progress = FALSE, lazy = FALSE)
+  expect_identical(back$day, qx_type_convert(dmy, col_types = coltypes)$day)
 })

@@ -12,8 +12,8 @@ readr_factor <- function(text, levels, ordered, include_na, na, trim) {
 }
 
 quorix_factor <- function(text, levels, ordered, include_na, na, trim) {
-  spec <- qx_col("factor", levels = levels, ordered = ordered, include_na = include_na)
-  value <- suppressWarnings(qx_type_convert(text, col_types = list(spec), na = na, trim = trim))
+  coltypes <- qx_col("factor", levels = levels, ordered = ordered, include_na = include_na)
+  value <- suppressWarnings(qx_type_convert(text, col_types = list(coltypes), na = na, trim = trim))
   failed <- qx_problems(value)$index
   attr(value, "problems") <- NULL
   list(value = value, failed = if (length(failed) > 0L) failed else integer(0))

@@ -144,20 +144,20 @@ test_that("files read in future workers with the first file's types agree with r
   files <- file.path(dir, sprintf("part-%d.csv", seq_along(parts)))
   for (i in seq_along(parts)) readr::write_csv(parts[[i]], files[i])
 
-  spec <- qx_col_types(qx_read_csv(files[1], progress = FALSE))
-  expect_identical(spec, c(code = "character", score = "double", day = "date"))
+  coltypes <- qx_col_types(qx_read_csv(files[1], progress = FALSE))
+  expect_identical(coltypes, c(code = "character", score = "double", day = "date"))
   read_all <- function() {
-    future.apply::future_lapply(files, function(path, spec) {
-      quorix::qx_read_csv(path, col_types = spec, progress = FALSE)
-    }, spec = spec)
+    future.apply::future_lapply(files, function(path, coltypes) {
+      quorix::qx_read_csv(path, col_types = coltypes, progress = FALSE)
+    }, coltypes = coltypes)
   }
   old_plan <- future::plan(future::sequential)
   on.exit(future::plan(old_plan), add = TRUE)
   sequential <- read_all()
   for (i in seq_along(files)) {
     got <- sequential[[i]]
-    expect_identical(qx_col_types(got), spec, label = files[i])
-    want <- readr::read_csv(files[i], col_types = qx_col_types_readr(spec), progress = FALSE,
+    expect_identical(qx_col_types(got), coltypes, label = files[i])
+    want <- readr::read_csv(files[i], col_types = qx_col_types_readr(coltypes), progress = FALSE,
                             lazy = FALSE)
     expect_same_columns(as.data.frame(got), as.data.frame(want), basename(files[i]))
   }

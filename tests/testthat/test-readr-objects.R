@@ -9,7 +9,7 @@ test_that("a readr user switches by the function's name: same values as readr::t
     given <- if (is.null(case$readr_col_types)) case$col_types else case$readr_col_types
     theirs <- suppressWarnings(suppressMessages(
       readr::type_convert(df, col_types = given, locale = case$locale)))
-    expect_identical(ours, theirs, ignore_attr = c("col_types", "problems", "spec"), label = name)
+    expect_identical(ours, theirs, ignore_attr = c("col_types", "problems", "coltypes"), label = name)
   }
 })
 
@@ -37,7 +37,7 @@ test_that("readr's collectors stand for types wherever col_types takes one", {
     plain_list = list(id = readr::col_integer(), day = readr::col_date("%d/%m/%Y")),
     mixed_list = list(id = "i", day = readr::col_date("%d/%m/%Y")),
     positional_list = list(readr::col_integer(), readr::col_date("%d/%m/%Y"), readr::col_guess()),
-    spec = readr::cols(id = "i", day = readr::col_date("%d/%m/%Y"), .default = readr::col_character())
+    coltypes = readr::cols(id = "i", day = readr::col_date("%d/%m/%Y"), .default = readr::col_character())
   )
   for (name in names(cases)) {
     out <- qx_type_convert(df, col_types = cases[[name]])
@@ -53,12 +53,12 @@ test_that("readr's collectors stand for types wherever col_types takes one", {
 test_that("a skipped or unlisted column is dropped, and columns that are not text stay, as in readr", {
   skip_if_not_installed("readr")
   df <- data.frame(a = c("1", "2"), b = c("x", "y"), n = c(1.5, 2), d = c("2020-01-01", "2021-02-03"))
-  for (spec in list(readr::cols_only(a = readr::col_double()), readr::cols(b = "_", d = readr::col_skip()),
+  for (coltypes in list(readr::cols_only(a = readr::col_double()), readr::cols(b = "_", d = readr::col_skip()),
                     readr::cols(.default = readr::col_skip(), a = "d"))) {
-    ours <- qx_type_convert(df, col_types = spec)
+    ours <- qx_type_convert(df, col_types = coltypes)
     expect_identical(names(ours), c("a", "n"))
-    expect_identical(ours, suppressMessages(readr::type_convert(df, col_types = spec)),
-                     ignore_attr = c("col_types", "spec"))
+    expect_identical(ours, suppressMessages(readr::type_convert(df, col_types = coltypes)),
+                     ignore_attr = c("col_types", "coltypes"))
   }
 })
 
@@ -108,20 +108,20 @@ test_that("readr objects without a quorix counterpart are classed errors naming 
     qx_type_convert(df, col_types = readr::cols(n = readr::col_date()))
     qx_type_convert(df, col_types = readr::cols(a = readr::col_date("%d/%m")))
   })
-  for (spec in list(readr::cols(a = alien), readr::cols(n = "d"), readr::col_double())) {
-    expect_error(qx_type_convert(df, col_types = spec), class = "quorix_error_arg")
+  for (coltypes in list(readr::cols(a = alien), readr::cols(n = "d"), readr::col_double())) {
+    expect_error(qx_type_convert(df, col_types = coltypes), class = "quorix_error_arg")
   }
   # readr's times and factors, levels and order included, read as readr reads them.
   times <- data.frame(b = c("08:30", "x", "23:59:59"))
-  for (spec in list(readr::cols(b = readr::col_time()), readr::cols(b = readr::col_factor()),
+  for (coltypes in list(readr::cols(b = readr::col_time()), readr::cols(b = readr::col_factor()),
                     readr::cols(b = readr::col_factor(levels = c("23:59:59", "x"), ordered = TRUE)))) {
-    ours <- suppressWarnings(qx_type_convert(times, col_types = spec))
-    theirs <- suppressWarnings(readr::type_convert(times, col_types = spec))
+    ours <- suppressWarnings(qx_type_convert(times, col_types = coltypes))
+    theirs <- suppressWarnings(readr::type_convert(times, col_types = coltypes))
     expect_equal(ours$b, theirs$b, ignore_attr = "problems")
   }
 })
 
-test_that("the spec() of a table readr read types the same text as readr typed it", {
+test_that("the column types readr recorded for a table it read types the same text as readr typed it", {
   skip_if_not_installed("readr")
   csv <- paste("id,price,day,at,flag,note,zip",
                "1,1.5,2024-01-31,2024-01-31T10:00:00Z,TRUE,a,02134",
@@ -131,7 +131,7 @@ test_that("the spec() of a table readr read types the same text as readr typed i
   typed <- readr::read_csv(I(csv), show_col_types = FALSE, progress = FALSE)
   text <- readr::read_csv(I(csv), col_types = readr::cols(.default = "c"), progress = FALSE)
   ours <- qx_type_convert(text, col_types = readr::spec(typed))
-  expect_identical(ours, typed, ignore_attr = c("col_types", "spec", "problems"))
+  expect_identical(ours, typed, ignore_attr = c("col_types", "coltypes", "problems"))
 })
 
 test_that("vroom's big integers become integer64 columns", {
